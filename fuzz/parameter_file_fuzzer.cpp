@@ -1,0 +1,44 @@
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "parameter_file.h"
+#include "require.h"
+
+// Any bytes as a parameter file: opened, shown and compared as the window and the command
+// line do; a file the reader accepts keeps its values when saved again.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> image(data, data + size);
+    std::vector<uint8_t> rotated = image;
+    RotateRight2(rotated);
+    RotateLeft2(rotated);
+    Require(rotated == image, "the two rotations undo each other");
+
+    const auto opened = OpenParameterImage(image);
+    if (size > MaxParameterFileSize)
+        Require(std::get_if<FileRejection>(&opened) && std::get<FileRejection>(opened) == FileRejection::TooBig,
+            "a file above the size limit is too big");
+    const auto* contents = std::get_if<ParameterFileContents>(&opened);
+    if (!contents)
+        return 0;
+    Require(contents->infoText.starts_with(FileHeaderText), "an accepted file has the header");
+    InfoTextLines(contents->infoText);
+
+    TSSICom sensor;
+    sensor.LoadDemoDefaults();
+    DifferenceLines(sensor.Parameter, *contents);
+    TSSICom::ParameterStruct loaded = sensor.Parameter;
+    LoadIntoSensorSet(*contents, loaded);
+    Require(loaded.FirmwareVersion.Value == sensor.Parameter.FirmwareVersion.Value
+            && loaded.SSISampleTime.Value == sensor.Parameter.SSISampleTime.Value,
+        "a load keeps the sensor's firmware version and sample time");
+
+    LoadStoredValues(*contents, loaded);
+    const auto reopened = OpenParameterImage(BuildParameterFile("", {2026, 12, 1}, loaded));
+    const auto* saved = std::get_if<ParameterFileContents>(&reopened);
+    Require(saved && saved->values == contents->values && saved->dateText == "2026-12-01",
+        "the values of an accepted file survive saving and opening again");
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "scripted_peer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "serial_port.h"
+
+namespace {
+
+struct Peer {
+    fuzz::Answer answer;
+    std::string partialLine;
+    std::string inFlight;  // the answer to the last command, not yet in the input
+    std::string input;     // arrived, not yet read
+    std::vector<std::string> heard;
+};
+
+Peer& ThePeer()
+{
+    static Peer peer;
+    return peer;
+}
+
+// A reply on its way arrives before anything is read and before the next command goes out.
+void Arrive(Peer& peer)
+{
+    peer.input += peer.inFlight;
+    peer.inFlight.clear();
+}
+
+}  // namespace
+
+namespace fuzz {
+
+void ConnectPeer(Answer answer) { ThePeer() = Peer{std::move(answer), {}, {}, {}, {}}; }
+
+const std::vector<std::string>& HeardLines() { return ThePeer().heard; }
+
+}  // namespace fuzz
+
+// The port's platform layer, talking to the peer.
+
+bool TSerialCom::IsOpen() const { return handle_ >= 0; }
+
+bool TSerialCom::OpenNamed(uint32_t, uint32_t)
+{
+    handle_ = 0;
+    lastOpenError_ = OpenError::None;
+    return true;
+}
+
+void TSerialCom::CloseHandleOnly() { handle_ = -1; }
+
+bool TSerialCom::PortExists(uint8_t) const { return true; }
+
+bool TSerialCom::SetRts() { return IsOpen(); }
+
+bool TSerialCom::ClearRts() { return IsOpen(); }
+
+bool TSerialCom::Purge() { return FlushInput(); }
+
+bool TSerialCom::FlushInput()
+{
+    ThePeer().input.clear();
+    return IsOpen();
+}
+
+bool TSerialCom::SetTimeouts(uint32_t) { return IsOpen(); }
+
+bool TSerialCom::ReadCall(uint8_t* buffer, uint32_t count, uint32_t& received)
+{
+    if (!IsOpen())
+        return false;
+    Peer& peer = ThePeer();
+    Arrive(peer);
+    received = static_cast<uint32_t>(std::min<size_t>(count, peer.input.size()));
+    std::memcpy(buffer, peer.input.data(), received);
+    peer.input.erase(0, received);
+    return true;
+}
+
+bool TSerialCom::Write(const uint8_t* bytes, uint32_t count)
+{
+    if (!IsOpen())
+        return false;
+    Peer& peer = ThePeer();
+    for (uint32_t index = 0; index < count; ++index) {
+        const char byte = static_cast<char>(bytes[index]);
+        if (byte != '\r') {
+            peer.partialLine += byte;
+            continue;
+        }
+        Arrive(peer);
+        peer.heard.push_back(std::move(peer.partialLine));
+        peer.partialLine.clear();
+        peer.inFlight = peer.answer ? peer.answer(peer.heard.back()) : std::string();
+    }
+    return true;
+}

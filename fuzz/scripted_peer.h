@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The far end of the link's serial port in the fuzz programs: a function that answers each
+// command line, in place of a device. scripted_peer.cpp takes the place of the port's
+// platform layer, so the link runs its real transactions, with no device and no waiting.
+//
+// Timing as on the wire: a purge right after a command cannot throw its reply away, a reply
+// nobody read is still in the input when the next command goes out, and a read takes what
+// has arrived, up to the count it asks for.
+namespace fuzz {
+
+// The bytes that come back for one command line (given without its CR); empty for none.
+using Answer = std::function<std::string(std::string_view line)>;
+
+// Every port opened from now on talks to this peer; nothing heard or pending is kept.
+void ConnectPeer(Answer answer);
+
+// The command lines the peer has heard since it was connected, without their CR.
+const std::vector<std::string>& HeardLines();
+
+}  // namespace fuzz
