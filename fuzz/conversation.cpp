@@ -8,7 +8,8 @@ namespace fuzz {
 namespace {
 
 constexpr char Escape = '\\';
-constexpr char AnswerEnd = '\n';
+constexpr char InTime = '\n';
+constexpr char Late = 'L';
 
 bool PerformOnElement(TSSICom& link, const Request& request)
 {
@@ -39,44 +40,46 @@ std::optional<Request> DecodeRequest(std::span<const uint8_t> input)
     return request;
 }
 
-std::string EncodeConversation(const Request& request, const std::vector<std::string>& answers)
+std::string EncodeConversation(const Request& request, const std::vector<Reply>& replies)
 {
     std::string input{static_cast<char>(request.operation), static_cast<char>(request.element)};
     for (int shift = 0; shift < 32; shift += 8)
         input += static_cast<char>(static_cast<uint32_t>(request.value) >> shift);
-    for (const std::string& answer : answers) {
-        for (const char byte : answer) {
+    for (const Reply& reply : replies) {
+        for (const char byte : reply.bytes) {
             input += byte;
             if (byte == Escape)
                 input += Escape;
         }
         input += Escape;
-        input += AnswerEnd;
+        input += reply.late ? Late : InTime;
     }
     return input;
 }
 
-AnswerReader::AnswerReader(std::span<const uint8_t> input)
+ReplyReader::ReplyReader(std::span<const uint8_t> input)
     : rest_(input.size() < RequestSize ? std::span<const uint8_t>{} : input.subspan(RequestSize))
 {
 }
 
-// A backslash before anything but a backslash ends the answer and takes that character.
-std::string AnswerReader::Next()
+// A backslash before anything but a backslash ends the reply and says when it comes.
+Reply ReplyReader::Next()
 {
-    std::string answer;
+    Reply reply;
     while (!rest_.empty()) {
         const char byte = static_cast<char>(rest_.front());
         rest_ = rest_.subspan(1);
         if (byte == Escape && !rest_.empty()) {
             const char next = static_cast<char>(rest_.front());
             rest_ = rest_.subspan(1);
-            if (next != Escape)
+            if (next != Escape) {
+                reply.late = next == Late;
                 break;
+            }
         }
-        answer += byte;
+        reply.bytes += byte;
     }
-    return answer;
+    return reply;
 }
 
 int ElementOf(const Request& request) { return request.element % TSSICom::ParameterStruct::Count; }

@@ -21,6 +21,7 @@ struct Sensor {
     const char* name;
     sim::SensorSettings settings;
     sim::Faults faults;
+    int lateEvery = 0;  // every K-th reply late; 0 for none
 };
 
 std::vector<Sensor> TestSensors()
@@ -40,6 +41,7 @@ std::vector<Sensor> TestSensors()
         {"nul-inside", {}, {.damage = sim::ReplyDamage::NulInside, .hitEvery = 5}},
         {"wrong-echo", {}, {.wrongLinAddressEcho = true}},
         {"silent-r", {}, {.unanswered = {"RA"}}},
+        {"late-replies", {}, {}, 7},
     };
 }
 
@@ -48,9 +50,9 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The link's side runs for real; the simulated sensor answers, and its answers are kept.
+// The link's side runs for real; the simulated sensor answers, and its replies are kept.
 struct Recording {
-    std::vector<std::string> answers;
+    std::vector<fuzz::Reply> replies;
     bool succeeded = false;
     TSSICom::ParameterStruct set;
 };
@@ -60,9 +62,10 @@ Recording Record(const Sensor& sensor, const fuzz::Request& request)
     sim::SensorModel model(sensor.settings);
     model.SetFaults(sensor.faults);
     Recording recording;
-    fuzz::ConnectPeer([&model, &recording](std::string_view line) {
-        recording.answers.push_back(model.HandleLine(line).value_or(""));
-        return recording.answers.back();
+    fuzz::ConnectPeer([&model, &recording, &sensor](std::string_view line) {
+        const bool late = sensor.lateEvery && (recording.replies.size() + 1) % sensor.lateEvery == 0;
+        recording.replies.push_back({model.HandleLine(line).value_or(""), late});
+        return recording.replies.back();
     });
     TSSICom link;
     link.SetSleep([](uint32_t) {});
@@ -74,7 +77,7 @@ Recording Record(const Sensor& sensor, const fuzz::Request& request)
 
 void WriteConversation(const fs::path& folder, const std::string& name, const Sensor& sensor, const fuzz::Request& request)
 {
-    WriteFile(folder / (name + "-" + sensor.name), fuzz::EncodeConversation(request, Record(sensor, request).answers));
+    WriteFile(folder / (name + "-" + sensor.name), fuzz::EncodeConversation(request, Record(sensor, request).replies));
 }
 
 void WriteConversations(const fs::path& folder)
@@ -115,7 +118,7 @@ void WriteParameterFiles(const fs::path& folder)
     WriteFile(folder / "ansi-comment", AsText(BuildParameterFile(FileComment("Länge 500 mm, 5 €"), {2024, 5, 1}, demo.Parameter)));
     WriteFile(folder / "longest-comment", AsText(BuildParameterFile(std::string(MaxCommentLength, 'x'), {2024, 5, 1}, numbered)));
     for (const Sensor& sensor : TestSensors())
-        if (sensor.faults.damage == sim::ReplyDamage::None)
+        if (sensor.faults.damage == sim::ReplyDamage::None && !sensor.lateEvery)
             WriteFile(folder / sensor.name,
                 AsText(BuildParameterFile("station 2", {2025, 1, 31}, Record(sensor, {fuzz::Operation::ReadAll}).set)));
 }

@@ -10,7 +10,7 @@ namespace {
 struct Peer {
     fuzz::Answer answer;
     std::string partialLine;
-    std::string inFlight;  // the answer to the last command, not yet in the input
+    fuzz::Reply inFlight;  // the answer to the last command, not yet in the input
     std::string input;     // arrived, not yet read
     std::vector<std::string> heard;
 };
@@ -21,11 +21,11 @@ Peer& ThePeer()
     return peer;
 }
 
-// A reply on its way arrives before anything is read and before the next command goes out.
+// A reply on its way has arrived by the next read (unless it is late) and by the next command.
 void Arrive(Peer& peer)
 {
-    peer.input += peer.inFlight;
-    peer.inFlight.clear();
+    peer.input += peer.inFlight.bytes;
+    peer.inFlight = {};
 }
 
 }  // namespace
@@ -72,6 +72,11 @@ bool TSerialCom::ReadCall(uint8_t* buffer, uint32_t count, uint32_t& received)
     if (!IsOpen())
         return false;
     Peer& peer = ThePeer();
+    if (peer.inFlight.late) {
+        peer.inFlight.late = false;
+        received = 0;
+        return true;
+    }
     Arrive(peer);
     received = static_cast<uint32_t>(std::min<size_t>(count, peer.input.size()));
     std::memcpy(buffer, peer.input.data(), received);
@@ -93,7 +98,7 @@ bool TSerialCom::Write(const uint8_t* bytes, uint32_t count)
         Arrive(peer);
         peer.heard.push_back(std::move(peer.partialLine));
         peer.partialLine.clear();
-        peer.inFlight = peer.answer ? peer.answer(peer.heard.back()) : std::string();
+        peer.inFlight = peer.answer ? peer.answer(peer.heard.back()) : fuzz::Reply{};
     }
     return true;
 }

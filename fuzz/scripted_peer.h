@@ -11,11 +11,18 @@
 //
 // Timing as on the wire: a purge right after a command cannot throw its reply away, a reply
 // nobody read is still in the input when the next command goes out, and a read takes what
-// has arrived, up to the count it asks for.
+// has arrived, up to the count it asks for, or nothing while a late reply is on its way.
 namespace fuzz {
 
-// The bytes that come back for one command line (given without its CR); empty for none.
-using Answer = std::function<std::string(std::string_view line)>;
+// What comes back for one command line: its bytes, none for silence. A late reply arrives
+// only once the first read for it has given up, as through an adapter with a long latency.
+struct Reply {
+    std::string bytes;
+    bool late = false;
+};
+
+// Answers one command line, given without its CR.
+using Answer = std::function<Reply(std::string_view line)>;
 
 // Every port opened from now on talks to this peer; nothing heard or pending is kept.
 void ConnectPeer(Answer answer);

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto request = fuzz::DecodeRequest(input);
     if (!request)
         return 0;
-    fuzz::AnswerReader answers(input);
-    fuzz::ConnectPeer([&answers](std::string_view) { return answers.Next(); });
+    fuzz::ReplyReader replies(input);
+    fuzz::ConnectPeer([&replies](std::string_view) { return replies.Next(); });
     TSSICom link;
     link.SetSleep([](uint32_t) {});
     Require(link.OpenSensorDevice("scripted"), "the scripted port opens");
