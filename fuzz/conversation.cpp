@@ -57,8 +57,8 @@ std::string EncodeConversation(const Request& request, const std::vector<Reply>&
     return input;
 }
 
-ReplyReader::ReplyReader(std::span<const uint8_t> input)
-    : rest_(input.size() < RequestSize ? std::span<const uint8_t>{} : input.subspan(RequestSize))
+ReplyReader::ReplyReader(std::span<const uint8_t> input) :
+    rest_(input.size() < RequestSize ? std::span<const uint8_t>{} : input.subspan(RequestSize))
 {
 }
 

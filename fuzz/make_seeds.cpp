@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,9 @@
 #include "scripted_peer.h"
 #include "sensor_model.h"
 
-// Writes the seeds of the fuzz targets into <folder>/parameter_file and
-// <folder>/sensor_replies: parameter files of the sets the tests save, and the conversations
-// of the link with the simulated sensors the tests talk to, recorded reply by reply.
+// Writes the seeds of the fuzz targets into <folder>/<target>: for parameter_file the sets the
+// tests save, for sensor_replies the conversations of the link with the simulated sensors
+// the tests talk to, recorded reply by reply, and for reply_text the payloads of those replies.
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,56 +53,91 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The link's side runs for real; the simulated sensor answers, and its replies are kept.
-struct Recording {
-    std::vector<fuzz::Reply> replies;
+struct LinkRun {
     bool succeeded = false;
     TSSICom::ParameterStruct set;
+    std::vector<std::string> heard;
 };
 
-Recording Record(const Sensor& sensor, const fuzz::Request& request)
+LinkRun RunLink(const fuzz::Request& request, fuzz::Answer answer)
 {
-    sim::SensorModel model(sensor.settings);
-    model.SetFaults(sensor.faults);
-    Recording recording;
-    fuzz::ConnectPeer([&model, &recording, &sensor](std::string_view line) {
-        const bool late = sensor.lateEvery && (recording.replies.size() + 1) % sensor.lateEvery == 0;
-        recording.replies.push_back({model.HandleLine(line).value_or(""), late});
-        return recording.replies.back();
-    });
+    fuzz::ConnectPeer(std::move(answer));
     TSSICom link;
     link.SetSleep([](uint32_t) {});
     link.OpenSensorDevice("simulated");
-    recording.succeeded = fuzz::Perform(link, request);
-    recording.set = link.Parameter;
-    return recording;
+    LinkRun run;
+    run.succeeded = fuzz::Perform(link, request);
+    run.set = link.Parameter;
+    run.heard = fuzz::HeardLines();
+    return run;
 }
 
-void WriteConversation(const fs::path& folder, const std::string& name, const Sensor& sensor, const fuzz::Request& request)
+// The link's side runs for real; the simulated sensor answers, and its replies are kept.
+std::vector<fuzz::Reply> Record(const Sensor& sensor, const fuzz::Request& request, LinkRun& run)
 {
-    WriteFile(folder / (name + "-" + sensor.name), fuzz::EncodeConversation(request, Record(sensor, request).replies));
+    sim::SensorModel model(sensor.settings);
+    model.SetFaults(sensor.faults);
+    std::vector<fuzz::Reply> replies;
+    run = RunLink(request, [&model, &replies, &sensor](std::string_view line) {
+        const bool late = sensor.lateEvery && (replies.size() + 1) % sensor.lateEvery == 0;
+        replies.push_back({model.HandleLine(line).value_or(""), late});
+        return replies.back();
+    });
+    return replies;
 }
 
-void WriteConversations(const fs::path& folder)
+TSSICom::ParameterStruct SetOf(const Sensor& sensor)
+{
+    LinkRun run;
+    Record(sensor, {fuzz::Operation::ReadAllStrict}, run);
+    return run.set;
+}
+
+// A seed that the fuzz target would read differently from the conversation it records
+// would seed nothing of what it claims.
+struct ConversationSeeds {
+    fs::path folder;
+    std::set<std::string> payloads;  // of every reply, for the seeds of the reply text
+};
+
+void WriteConversation(
+    ConversationSeeds& seeds, const std::string& name, const Sensor& sensor, const fuzz::Request& request)
+{
+    LinkRun recorded;
+    const std::vector<fuzz::Reply> replies = Record(sensor, request, recorded);
+    for (const fuzz::Reply& reply : replies)
+        seeds.payloads.insert(reply.bytes.substr(0, reply.bytes.find('\r')));
+    const std::string seed = fuzz::EncodeConversation(request, replies);
+    const auto bytes = std::as_bytes(std::span(seed));
+    const std::span input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    fuzz::ReplyReader reader(input);
+    const LinkRun replayed
+        = RunLink(*fuzz::DecodeRequest(input), [&reader](std::string_view) { return reader.Next(); });
+    if (replayed.heard != recorded.heard || replayed.succeeded != recorded.succeeded)
+        throw std::logic_error("the seed " + name + "-" + sensor.name + " does not replay its conversation");
+    WriteFile(seeds.folder / (name + "-" + sensor.name), seed);
+}
+
+void WriteConversations(ConversationSeeds& seeds)
 {
     using fuzz::Operation;
     for (const Sensor& sensor : TestSensors()) {
-        WriteConversation(folder, "read-all", sensor, {Operation::ReadAll});
-        WriteConversation(folder, "read-all-strict", sensor, {Operation::ReadAllStrict});
-        WriteConversation(folder, "write-all", sensor, {Operation::ReadAllThenWriteAll});
+        WriteConversation(seeds, "read-all", sensor, {Operation::ReadAll});
+        WriteConversation(seeds, "read-all-strict", sensor, {Operation::ReadAllStrict});
+        WriteConversation(seeds, "write-all", sensor, {Operation::ReadAllThenWriteAll});
     }
     const Sensor sensor = TestSensors().front();
-    const TSSICom::ParameterStruct set = Record(sensor, {Operation::ReadAllStrict}).set;
+    const TSSICom::ParameterStruct set = SetOf(sensor);
     for (int index = 0; index < TSSICom::ParameterStruct::Count; ++index) {
         const std::string name(TSSICom::ElementName(index));
         const auto element = static_cast<uint8_t>(index);
-        WriteConversation(folder, "read-" + name, sensor, {Operation::ReadElement, element});
-        WriteConversation(folder, "write-" + name, sensor, {Operation::WriteElement, element, set[index].Value});
+        WriteConversation(seeds, "read-" + name, sensor, {Operation::ReadElement, element});
+        WriteConversation(seeds, "write-" + name, sensor, {Operation::WriteElement, element, set[index].Value});
     }
-    WriteConversation(folder, "teach-start", sensor, {Operation::TeachRangePoint, 0, 0x40000000});
-    WriteConversation(folder, "teach-end", sensor, {Operation::TeachRangePoint, 1, 0x40000000});
-    WriteConversation(folder, "read-lin-200", sensor, {Operation::ReadLinearization, 100});
-    WriteConversation(folder, "write-lin-300", sensor, {Operation::WriteLinearization, 150, 42});
+    WriteConversation(seeds, "teach-start", sensor, {Operation::TeachRangePoint, 0, 0x40000000});
+    WriteConversation(seeds, "teach-end", sensor, {Operation::TeachRangePoint, 1, 0x40000000});
+    WriteConversation(seeds, "read-lin-200", sensor, {Operation::ReadLinearization, 100});
+    WriteConversation(seeds, "write-lin-300", sensor, {Operation::WriteLinearization, 150, 42});
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -115,12 +153,13 @@ void WriteParameterFiles(const fs::path& folder)
     demo.LoadDemoDefaults();
     WriteFile(folder / "numbered", AsText(BuildParameterFile("Line 1\r\nLine 2", {2020, 4, 30}, numbered)));
     WriteFile(folder / "demo", AsText(BuildParameterFile("", {2026, 12, 1}, demo.Parameter)));
-    WriteFile(folder / "ansi-comment", AsText(BuildParameterFile(FileComment("Länge 500 mm, 5 €"), {2024, 5, 1}, demo.Parameter)));
-    WriteFile(folder / "longest-comment", AsText(BuildParameterFile(std::string(MaxCommentLength, 'x'), {2024, 5, 1}, numbered)));
+    WriteFile(folder / "ansi-comment",
+        AsText(BuildParameterFile(FileComment("Länge 500 mm, 5 €"), {2024, 5, 1}, demo.Parameter)));
+    WriteFile(folder / "longest-comment",
+        AsText(BuildParameterFile(std::string(MaxCommentLength, 'x'), {2024, 5, 1}, numbered)));
     for (const Sensor& sensor : TestSensors())
         if (sensor.faults.damage == sim::ReplyDamage::None && !sensor.lateEvery)
-            WriteFile(folder / sensor.name,
-                AsText(BuildParameterFile("station 2", {2025, 1, 31}, Record(sensor, {fuzz::Operation::ReadAll}).set)));
+            WriteFile(folder / sensor.name, AsText(BuildParameterFile("station 2", {2025, 1, 31}, SetOf(sensor))));
 }
 
 }  // namespace
@@ -134,7 +173,12 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     fs::create_directories(folder / "parameter_file");
     fs::create_directories(folder / "sensor_replies");
+    fs::create_directories(folder / "reply_text");
     WriteParameterFiles(folder / "parameter_file");
-    WriteConversations(folder / "sensor_replies");
+    ConversationSeeds conversations{folder / "sensor_replies"};
+    WriteConversations(conversations);
+    int number = 0;
+    for (const std::string& payload : conversations.payloads)
+        WriteFile(folder / "reply_text" / std::to_string(++number), payload);
     return 0;
 }

@@ -14,8 +14,8 @@ namespace {
 
 bool SameElement(const TSSICom::DataElement& a, const TSSICom::DataElement& b)
 {
-    return a.Value == b.Value && a.Mask == b.Mask && a.Shift == b.Shift && a.Changed == b.Changed
-        && a.Fixed == b.Fixed && a.Valid == b.Valid && a.Reply == b.Reply && a.ReadCommand == b.ReadCommand
+    return a.Value == b.Value && a.Mask == b.Mask && a.Shift == b.Shift && a.Changed == b.Changed && a.Fixed == b.Fixed
+        && a.Valid == b.Valid && a.Reply == b.Reply && a.ReadCommand == b.ReadCommand
         && a.WriteCommand == b.WriteCommand;
 }
 
