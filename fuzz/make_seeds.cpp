@@ -93,13 +93,13 @@ TSSICom::ParameterStruct SetOf(const Sensor& sensor)
     return run.set;
 }
 
-// A seed that the fuzz target would read differently from the conversation it records
-// would seed nothing of what it claims.
 struct ConversationSeeds {
     fs::path folder;
     std::set<std::string> payloads;  // of every reply, for the seeds of the reply text
 };
 
+// A seed that the fuzz target would read differently from the conversation it records
+// would seed nothing of what it claims.
 void WriteConversation(
     ConversationSeeds& seeds, const std::string& name, const Sensor& sensor, const fuzz::Request& request)
 {
