@@ -3,11 +3,31 @@
 #include <variant>
 #include <vector>
 
+#include "ansi_text.h"
+#include "element_output.h"
 #include "parameter_file.h"
 #include "require.h"
+#include "terminal_text.h"
 
 // Any bytes as a parameter file: opened, shown and compared as the window and the command
 // line do; a file the reader accepts keeps its values when saved again.
+namespace {
+
+// The command line shows the information text line by line, or as one JSON string, and the
+// date as it is.
+void RequireHarmlessShow(const ParameterFileContents& contents)
+{
+    for (const std::string& line : InfoTextLines(contents.infoText))
+        Require(CannotSteerTerminal(cli::PrintableText(line, cli::Encoding::Utf8)),
+            "a file's information text cannot steer the terminal");
+    const std::string json = cli::JsonString(Utf8FromAnsi(contents.infoText), cli::Encoding::Utf8);
+    Require(IsJsonString(json) && CannotSteerTerminal(json), "a file's information text is one harmless JSON string");
+    Require(contents.dateText.find_first_not_of("0123456789-") == std::string::npos,
+        "a file's date text holds digits and dashes only");
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> image(data, data + size);
@@ -24,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!contents)
         return 0;
     Require(contents->infoText.starts_with(FileHeaderText), "an accepted file has the header");
-    InfoTextLines(contents->infoText);
+    RequireHarmlessShow(*contents);
 
     TSSICom sensor;
     sensor.LoadDemoDefaults();

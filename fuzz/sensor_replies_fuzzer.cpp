@@ -3,9 +3,11 @@
 #include <span>
 
 #include "conversation.h"
+#include "element_output.h"
 #include "element_table.h"
 #include "require.h"
 #include "scripted_peer.h"
+#include "terminal_text.h"
 #include "wire_format.h"
 
 // Any bytes as the sensor's side of a conversation: the link reads, writes and verifies
@@ -42,6 +44,18 @@ void RequireFieldsInRange(const TSSICom& link)
     }
 }
 
+bool HeardLineStartingWith(std::string_view command)
+{
+    if (command.empty())
+        return false;
+    for (const std::string& line : fuzz::HeardLines())
+        if (line.starts_with(command))
+            return true;
+    return false;
+}
+
+// The repair of a resolution read as 0 is a write whose result the read-all does not count:
+// when it fails, the resolution is left invalid.
 void RequireReadAllResult(const TSSICom& link, bool strict, bool succeeded, const TSSICom::ParameterStruct& before)
 {
     if (!succeeded) {
@@ -50,15 +64,20 @@ void RequireReadAllResult(const TSSICom& link, bool strict, bool succeeded, cons
     }
     if (strict)
         for (const int index : link.ElementsOfReadAll(true))
-            Require(link.Parameter[index].Valid == 1, "a strict read-all reports success only with every element read");
+            Require(link.Parameter[index].Valid == 1 || HeardLineStartingWith(DefinitionOf(index).writeCommand),
+                "a strict read-all reports success only with every element read but one it repaired");
 }
 
-bool HeardLineStartingWith(std::string_view command)
+// Whatever the sensor sent, the command line prints the set as plain lines and JSON.
+void RequireHarmlessOutput(const TSSICom& link)
 {
-    for (const std::string& line : fuzz::HeardLines())
-        if (line.starts_with(command))
-            return true;
-    return false;
+    Require(CannotSteerTerminal(cli::FormatElementsText(link.Parameter, cli::AllElementIndices())),
+        "the set as printed cannot steer the terminal");
+    Require(CannotSteerTerminal(cli::FormatElementsJson(link.Parameter, cli::AllElementIndices())),
+        "the set as JSON cannot steer the terminal");
+    for (const int index : {KnownElement("FactoryNumber"), KnownElement("Model")})
+        Require(IsJsonString(cli::JsonString(cli::ElementText(link.Parameter, index))),
+            "a text the sensor sent is one JSON string");
 }
 
 // Nothing reports a write as done that was not sent and, where the sensor allows it, read back.
@@ -105,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TSSICom::ParameterStruct before = link.Parameter;
     const bool succeeded = fuzz::Perform(link, *request);
     RequireFieldsInRange(link);
+    RequireHarmlessOutput(link);
     switch (request->operation) {
     case fuzz::Operation::ReadAll:
     case fuzz::Operation::ReadAllStrict:
