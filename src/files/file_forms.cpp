@@ -64,7 +64,8 @@ QSize WholeListSize(const QPlainTextEdit& list)
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
     const int margins = 2 * (list.frameWidth() + static_cast<int>(list.document()->documentMargin()));
-    return {width + margins + metrics.averageCharWidth(), static_cast<int>(lines.size()) * metrics.lineSpacing() + margins};
+    return {
+        width + margins + metrics.averageCharWidth(), static_cast<int>(lines.size()) * metrics.lineSpacing() + margins};
 }
 
 }  // namespace

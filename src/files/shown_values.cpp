@@ -39,8 +39,8 @@ QString TextOf(const QWidget* control, uint8_t languageCode)
         const int index = group->itemIndex();
         return index >= 0 && index < group->items().size() ? PlainCaption(group->items()[index]) : QString();
     }
-    const BilingualText& state = static_cast<const QCheckBox*>(control)->isChecked() ? texts::CheckedState
-                                                                                        : texts::UncheckedState;
+    const BilingualText& state
+        = static_cast<const QCheckBox*>(control)->isChecked() ? texts::CheckedState : texts::UncheckedState;
     return QString::fromStdString(Pick(state, languageCode).value_or(state.english));
 }
 

@@ -22,7 +22,7 @@ QString RefusedTarget(const QString& path);
 QString WriteFileSafely(const QString& path, QByteArrayView bytes);
 
 // The file is longer than the reader takes.
-struct FileTooLong {};
+struct FileTooLong { };
 // The file cannot be read; reason says why.
 struct FileUnreadable {
     QString reason;

@@ -76,8 +76,8 @@ protected:
         for (const auto& [element, value] : values)
             set[TSSICom::ElementIndex(element)].Value = value;
         const std::string altered = PathOf(name);
-        EXPECT_TRUE(WriteParameterFile(QString::fromStdString(altered), BuildParameterFile("", {2024, 5, 1}, set))
-                        .isEmpty());
+        EXPECT_TRUE(
+            WriteParameterFile(QString::fromStdString(altered), BuildParameterFile("", {2024, 5, 1}, set)).isEmpty());
         return altered;
     }
 
@@ -91,8 +91,8 @@ protected:
 // The command line with no file growing at all, as on a full disk: a write fails instead
 // of ending the process. What it prints goes through a pipe into the error output, so
 // that the limit cannot cut it.
-const CliLaunch kFullDisk{.wrapper = {"/bin/bash", "-c",
-                              "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\") 2>&1 | cat >&2"}};
+const CliLaunch kFullDisk{
+    .wrapper = {"/bin/bash", "-c", "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\") 2>&1 | cat >&2"}};
 // A reader that waits for ever fails the test instead of hanging it.
 const CliLaunch kTimeLimit{.wrapper = {"timeout", "30"}};
 
@@ -376,8 +376,8 @@ TEST_F(CliFiles, ValuesOutOfRangeAreNamedAndNeverSent)
     EXPECT_EQ(show.exitCode, 0) << show.err;
     EXPECT_TRUE(show.out.ends_with("UltrasonicSpeed = 277695\n" + named)) << show.out;
     const CliRun json = Cli({"--json", "show", file});
-    EXPECT_NE(json.out.find("\"outOfRange\": {\n    \"Mode\": -1,\n    \"IndicationCounter\": 511\n  }"),
-        std::string::npos)
+    EXPECT_NE(
+        json.out.find("\"outOfRange\": {\n    \"Mode\": -1,\n    \"IndicationCounter\": 511\n  }"), std::string::npos)
         << json.out;
     const CliRun diff = CliOnPort({"diff", file});
     EXPECT_EQ(diff.exitCode, 0) << diff.err;
@@ -388,8 +388,10 @@ TEST_F(CliFiles, ValuesOutOfRangeAreNamedAndNeverSent)
     const std::string registers = SensorRegisters();
     const CliRun load = CliOnPort({"load", file, "--yes"});
     EXPECT_EQ(load.exitCode, 2);
-    ExpectOneErrorLine(load, file + ": values that do not fit the sensor, nothing was sent to the sensor: Mode = -1, "
-                                    "IndicationCounter = 511");
+    ExpectOneErrorLine(load,
+        file
+            + ": values that do not fit the sensor, nothing was sent to the sensor: Mode = -1, "
+              "IndicationCounter = 511");
     EXPECT_TRUE(sensor_.ReceivedBytes().empty());
     EXPECT_EQ(SensorRegisters(), registers);
 }
@@ -443,8 +445,8 @@ TEST_F(CliFiles, ValuesKeptFromTheSensorAreListedApart)
         std::string::npos)
         << json.out;
     const CliRun question = CliOnPort({"load", file}, {.stdinText = "n\n"});
-    EXPECT_NE(question.out.find("(sensor -> file):\nnone: the file holds the sensor's values\n" + kept
-                  + "Really load this file?"),
+    EXPECT_NE(question.out.find(
+                  "(sensor -> file):\nnone: the file holds the sensor's values\n" + kept + "Really load this file?"),
         std::string::npos)
         << question.out;
 }

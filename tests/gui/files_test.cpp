@@ -74,9 +74,9 @@ protected:
         dialogs.fileNames.push_back(path);
         AnswerForm<TOpenParametersForm>(dialogs, [&](TOpenParametersForm& dialog) {
             const Ui::TOpenParametersForm& ui = *dialog.Controls();
-            confirmation = {dialog.windowTitle(), ui.SaveDate->text(), ui.TextEdit->toPlainText(),
-                ui.Differences->toPlainText(), ui.Kept->toPlainText(), ui.Label1->text(), ui.OKButton->text(),
-                ui.CancelButton->text()};
+            confirmation
+                = {dialog.windowTitle(), ui.SaveDate->text(), ui.TextEdit->toPlainText(), ui.Differences->toPlainText(),
+                    ui.Kept->toPlainText(), ui.Label1->text(), ui.OKButton->text(), ui.CancelButton->text()};
             dialog.layout()->activate();
             confirmation.keptShown = !ui.Kept->isHidden();
             confirmation.wholeTitleFits = dialog.width() > dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
@@ -204,9 +204,10 @@ TEST_F(FilesWindow, LoadKeepsTheSensorsFirmwareAndRecomputesTheScale)
     WriteFile(Path("other.qor"), file);
     Open(Path("other.qor"), true);
 
-    EXPECT_EQ(confirmation.kept, QString("SSISampleTime: %1 (file: %2)\nFirmwareVersion: 3960105 (file: 3960607)")
-                                     .arg(sampleTime)
-                                     .arg(sampleTime + 99));
+    EXPECT_EQ(confirmation.kept,
+        QString("SSISampleTime: %1 (file: %2)\nFirmwareVersion: 3960105 (file: 3960607)")
+            .arg(sampleTime)
+            .arg(sampleTime + 99));
     EXPECT_FALSE(confirmation.differences.contains("FirmwareVersion"));
     EXPECT_EQ(Session().Parameter().FirmwareVersion.Value, 3960105);
     EXPECT_EQ(Session().Parameter().SSISampleTime.Value, sampleTime);
@@ -559,7 +560,8 @@ TEST_F(FilesWindow, FileWithValuesOutOfRangeIsNotLoaded)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].caption, "Error");
     EXPECT_EQ(dialogs.shown[0].text,
-        "The file holds values that do not fit the sensor, so nothing was sent to the sensor:\nIndicationCounter = 511");
+        "The file holds values that do not fit the sensor, so nothing was sent to the sensor:\nIndicationCounter = "
+        "511");
 }
 
 TEST_F(FilesWindow, LoadFailsWhenTheModelWriteWasLost)

@@ -222,8 +222,9 @@ TEST(ParameterFileLoading, SensorKeepsItsOwnValuesAndSeesTheDifferencesApart)
     std::vector<std::string> kept;
     for (const ValueDifference& difference : differences.kept)
         kept.push_back(KeptLine(TSSICom::ElementName(difference.index), difference, 1));
-    EXPECT_EQ(kept, (std::vector<std::string>{"SSISampleTime: 7 (Datei: 17016)",
-                        "FirmwareVersion: 3960405 (Datei: 3960607)", "FactoryNumber: 87654321 (Datei: 12345678)"}));
+    EXPECT_EQ(kept,
+        (std::vector<std::string>{"SSISampleTime: 7 (Datei: 17016)", "FirmwareVersion: 3960405 (Datei: 3960607)",
+            "FactoryNumber: 87654321 (Datei: 12345678)"}));
 
     LoadIntoSensorSet(contents, sensor);
     EXPECT_EQ(sensor.Length.Value, 12011);
@@ -251,14 +252,14 @@ TEST(ParameterFileLoading, ValuesThatDoNotFitTheirFieldsAreNamed)
              Case{"Offset", -0x800000, true}, Case{"Length", 12345, false}, Case{"Length", 12350, true},
              Case{"Length", 65550, false}, Case{"Model", ModelValue('K', 'p'), false},
              Case{"Model", ModelValue('W', 'P'), true}, Case{"Resolution", 100000000, false},
-             Case{"UltrasonicSpeed", 1000000, false}, Case{"SecErrorValue", 2, false},
-             Case{"ErrorValue", -1, true}, Case{"ProcessOptions", 256, false},
-             Case{"FirmwareVersion", -1, true}, Case{"FactoryNumber", -1, true}}) {
+             Case{"UltrasonicSpeed", 1000000, false}, Case{"SecErrorValue", 2, false}, Case{"ErrorValue", -1, true},
+             Case{"ProcessOptions", 256, false}, Case{"FirmwareVersion", -1, true}, Case{"FactoryNumber", -1, true}}) {
         TSSICom::ParameterStruct set = link.Parameter;
         set[TSSICom::ElementIndex(c.element)].Value = c.value;
         const std::vector<std::string> named = OutOfRangeValues(Opened(BuildParameterFile("", {2020, 4, 30}, set)));
-        EXPECT_EQ(named, c.fits ? std::vector<std::string>{}
-                                : std::vector<std::string>{std::string(c.element) + " = " + std::to_string(c.value)})
+        EXPECT_EQ(named,
+            c.fits ? std::vector<std::string>{}
+                   : std::vector<std::string>{std::string(c.element) + " = " + std::to_string(c.value)})
             << c.element << ' ' << c.value;
     }
 }
