@@ -143,8 +143,8 @@ QStringList FilesController::ShownChanges(const ParameterFileContents& file)
 }
 
 // The file's values go into the working registers; committing them to the EEPROM is left
-// to the user. The sensor keeps its own firmware version, sample time and factory number. The whole-set
-// write runs as a long operation with its progress in the status line.
+// to the user. The sensor keeps its own firmware version, sample time and factory number.
+// The whole-set write runs as a long operation with its progress in the status line.
 void FilesController::LoadIntoSensor(const ParameterFileContents& file)
 {
     setBeforeLoad_ = session_.Parameter();
