@@ -12,6 +12,7 @@
 #include "ansi_text.h"
 #include "cli_error.h"
 #include "element_output.h"
+#include "file_access.h"
 #include "files_texts.h"
 #include "parameter_change.h"
 #include "parameter_file_store.h"
@@ -104,17 +105,74 @@ bool AnswerIsYes(std::istream& in)
     return word == "y" || word == "yes";
 }
 
+// The section of the values that loading leaves as the sensor holds them; empty when the
+// file holds the sensor's.
+std::string KeptText(const std::vector<ValueDifference>& kept)
+{
+    if (kept.empty())
+        return {};
+    std::string text = std::string(texts::KeptLabel.english) + '\n';
+    for (const ValueDifference& difference : kept)
+        text += KeptLine(TSSICom::ElementName(difference.index), difference, 0) + '\n';
+    return text;
+}
+
+// The values the file holds but the sensor cannot take; empty when there are none.
+std::string OutOfRangeText(const ParameterFileContents& file)
+{
+    const std::vector<std::string> values = OutOfRangeValues(file);
+    if (values.empty())
+        return {};
+    std::string text = std::string(texts::OutOfRangeLabel.english) + '\n';
+    for (const std::string& value : values)
+        text += value + '\n';
+    return text;
+}
+
+std::string OutOfRangeMember(const ParameterFileContents& file)
+{
+    std::vector<std::string> members;
+    for (int index = 0; index < StoredValueCount; ++index) {
+        const int32_t value = file.values[static_cast<size_t>(index)];
+        if (!TSSICom::WholeSetWriteTakes(index, value))
+            members.push_back(ValueMember(index, value));
+    }
+    return "\"outOfRange\": " + JsonObject(members);
+}
+
+std::string DifferencesMember(std::string_view name, const std::vector<ValueDifference>& differences)
+{
+    std::vector<std::string> members;
+    for (const ValueDifference& difference : differences)
+        members.push_back(JsonString(TSSICom::ElementName(difference.index)) + ": {\"sensor\": "
+            + std::to_string(difference.sensor) + ", \"file\": " + std::to_string(difference.file) + "}");
+    return JsonString(name) + ": " + JsonObject(members);
+}
+
 // Shows the file and what loading it changes, and asks.
 bool LoadConfirmed(Session& session, const ParameterFileContents& file, const TSSICom::ParameterStruct& sensor)
 {
+    const StoredDifferences differences = DifferencesOf(sensor, file);
     std::string text = InformationText(file) + texts::DifferencesLabel.english + '\n';
-    const std::vector<std::string> differences = DifferenceLines(sensor, file);
-    for (const std::string& difference : differences)
-        text += difference + '\n';
-    if (differences.empty())
+    for (const ValueDifference& difference : differences.changed)
+        text += ChangeLine(difference) + '\n';
+    if (differences.changed.empty())
         text += std::string(texts::NoDifferences.english) + '\n';
-    session.Out() << text << texts::ReallyLoad.english << " [y/N] " << std::flush;
+    session.Out() << text << KeptText(differences.kept) << texts::ReallyLoad.english << " [y/N] " << std::flush;
     return AnswerIsYes(session.In());
+}
+
+// A file with values that do not fit the sensor is never loaded: sent, they would change
+// neighbouring fields.
+void RefuseValuesOutOfRange(const std::string& path, const ParameterFileContents& file)
+{
+    const std::vector<std::string> values = OutOfRangeValues(file);
+    if (values.empty())
+        return;
+    std::string list;
+    for (const std::string& value : values)
+        list += (list.empty() ? "" : ", ") + value;
+    FailBadInput(path + ": values that do not fit the sensor, nothing was sent to the sensor: " + list);
 }
 
 }  // namespace
@@ -142,6 +200,8 @@ void RunSave(Session& session, Arguments arguments)
     const QFileInfo target = FileInfoOf(parsed.file);
     if (!target.absoluteDir().exists())
         FailBadInput(parsed.file + ": no such folder");
+    if (const QString refusal = RefusedTarget(target.absoluteFilePath()); !refusal.isEmpty())
+        FailBadInput(parsed.file + ": " + refusal.toStdString());
     const TSSICom& link = ReadCompleteSet(session);
     const std::vector<uint8_t> image
         = BuildParameterFile(comment, SaveDateOf(QDateTime::currentDateTime()), link.Parameter);
@@ -157,30 +217,30 @@ void RunShow(Session& session, Arguments arguments)
         session.Out() << InformationText(file);
         for (int index = 0; index < StoredValueCount; ++index)
             session.Out() << TSSICom::ElementName(index) << " = " << file.values[static_cast<size_t>(index)] << '\n';
+        session.Out() << OutOfRangeText(file);
         return;
     }
     std::vector<std::string> values;
     for (int index = 0; index < StoredValueCount; ++index)
         values.push_back(ValueMember(index, file.values[static_cast<size_t>(index)]));
     const std::array members = {"\"info\": " + JsonString(Utf8FromAnsi(file.infoText), Encoding::Utf8),
-        "\"date\": " + JsonString(file.dateText), "\"values\": " + JsonObject(values)};
+        "\"date\": " + JsonString(file.dateText), "\"values\": " + JsonObject(values), OutOfRangeMember(file)};
     session.Out() << JsonObject(members) << '\n';
 }
 
 void RunDiff(Session& session, Arguments arguments)
 {
     const ParameterFileContents file = OpenFile(ParseFileArguments("diff", arguments, FileOption::None).file);
-    const TSSICom::ParameterStruct& sensor = ReadCompleteSet(session).Parameter;
+    const StoredDifferences differences = DifferencesOf(ReadCompleteSet(session).Parameter, file);
     if (!session.Json()) {
-        for (const std::string& difference : DifferenceLines(sensor, file))
-            session.Out() << difference << '\n';
+        for (const ValueDifference& difference : differences.changed)
+            session.Out() << ChangeLine(difference) << '\n';
+        session.Out() << KeptText(differences.kept) << OutOfRangeText(file);
         return;
     }
-    std::vector<std::string> members;
-    for (const ValueDifference& difference : StoredDifferences(sensor, file))
-        members.push_back(JsonString(TSSICom::ElementName(difference.index)) + ": {\"sensor\": "
-            + std::to_string(difference.sensor) + ", \"file\": " + std::to_string(difference.file) + "}");
-    session.Out() << JsonObject(std::array{"\"differences\": " + JsonObject(members)}) << '\n';
+    const std::array members = {DifferencesMember("differences", differences.changed),
+        DifferencesMember("kept", differences.kept), OutOfRangeMember(file)};
+    session.Out() << JsonObject(members) << '\n';
 }
 
 void RunLoad(Session& session, Arguments arguments)
@@ -189,6 +249,7 @@ void RunLoad(Session& session, Arguments arguments)
     if (session.Json() && !parsed.yes)
         FailBadInput("load: --json needs --yes, a question would break the output");
     const ParameterFileContents file = OpenFile(parsed.file);
+    RefuseValuesOutOfRange(parsed.file, file);
     TSSICom& link = ReadCompleteSet(session);
     if (!parsed.yes && !LoadConfirmed(session, file, link.Parameter)) {
         session.Out() << "Nothing loaded.\n";

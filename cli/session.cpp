@@ -39,6 +39,9 @@ Session::Session(const Options& options, const Surroundings& surroundings) :
     options_(options), surroundings_(surroundings)
 {
     link_.SetSleep(surroundings.sleep);
+    // A command writes only what it names: read, diff and save write nothing at all, and a
+    // load backs up the set as the sensor holds it before its first write.
+    link_.RepairZeroResolution(false);
 }
 
 TSSICom& Session::Link()

@@ -1,6 +1,9 @@
 #include "file_forms.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
 #include <QTextCursor>
 
 #include "control_colours.h"
@@ -46,3 +49,37 @@ TOpenParametersForm::TOpenParametersForm(QWidget* parent) :
 }
 
 TOpenParametersForm::~TOpenParametersForm() = default;
+
+namespace {
+
+// Room for the window icon and the title bar's buttons beside the title.
+constexpr int TitleBarExtra = 160;
+
+// The size that shows every line of the list without scrolling.
+QSize WholeListSize(const QPlainTextEdit& list)
+{
+    const QFontMetrics metrics(list.font());
+    int width = 0;
+    const QStringList lines = list.toPlainText().split('\n');
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const int margins = 2 * (list.frameWidth() + static_cast<int>(list.document()->documentMargin()));
+    return {
+        width + margins + metrics.averageCharWidth(), static_cast<int>(lines.size()) * metrics.lineSpacing() + margins};
+}
+
+}  // namespace
+
+void TOpenParametersForm::FitToContents()
+{
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    int width = fontMetrics().horizontalAdvance(windowTitle()) + TitleBarExtra;
+    for (QPlainTextEdit* list : {ui->Differences, ui->Kept}) {
+        const QSize whole = WholeListSize(*list);
+        list->setMinimumHeight(std::min(whole.height(), screen.height() / 3));
+        width = std::max(width, whole.width() + 2 * layout()->contentsMargins().left());
+    }
+    setMinimumWidth(std::min(width, screen.width()));
+    adjustSize();
+    CentreOnScreen(this);
+}

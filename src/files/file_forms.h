@@ -38,6 +38,10 @@ public:
 
     Ui::TOpenParametersForm* Controls() const { return ui.get(); }
 
+    // Once the texts are in: wide enough for the whole title and the longest line, and as
+    // high as the lists need, within the screen.
+    void FitToContents();
+
 private:
     std::unique_ptr<Ui::TOpenParametersForm> ui;
 };

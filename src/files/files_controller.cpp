@@ -9,11 +9,13 @@
 #include "control_texts.h"
 #include "dialog_service.h"
 #include "file_forms.h"
+#include "file_access.h"
 #include "files_texts.h"
 #include "labeled_edit.h"
 #include "parameter_file_store.h"
 #include "sensor_session.h"
 #include "session_dialogs.h"
+#include "shown_values.h"
 #include "ui_open_parameters_form.h"
 
 namespace {
@@ -48,6 +50,10 @@ void FilesController::FileSaveAs()
         &view_.window, {}, texts::ParameterFileFilter, texts::SaveDefaultExtension, texts::InitialFileName);
     if (path.isEmpty())
         return;
+    if (const QString refusal = RefusedTarget(path); !refusal.isEmpty()) {
+        ShowSaveError(refusal);
+        return;
+    }
     if (QFileInfo::exists(path) && !AskOverwrite(dialogs_, &view_.window, session_.LanguageCode()))
         return;
     TFileCommentForm commentForm(&view_.window);
@@ -55,8 +61,14 @@ void FilesController::FileSaveAs()
     dialogs_.ShowForm(commentForm);
     const std::vector<uint8_t> image = BuildParameterFile(FileComment(commentForm.Comment().toStdString()),
         SaveDateOf(QDateTime::currentDateTime()), session_.Parameter());
-    if (!WriteParameterFile(path, image).isEmpty())
-        Show(texts::SaveFileError);
+    if (const QString error = WriteParameterFile(path, image); !error.isEmpty())
+        ShowSaveError(error);
+}
+
+void FilesController::ShowSaveError(const QString& reason)
+{
+    ShowMessage(dialogs_, &view_.window, session_.LanguageCode(), texts::SaveFileError, DialogButtons::Ok,
+        DialogIcon::Error, "\n\n" + reason);
 }
 
 void FilesController::FileOpen()
@@ -79,6 +91,11 @@ void FilesController::FileOpen()
         return;
     }
     const auto& file = std::get<ParameterFileContents>(read);
+    if (const std::vector<std::string> outOfRange = OutOfRangeValues(file); !outOfRange.empty()) {
+        ShowMessage(dialogs_, &view_.window, session_.LanguageCode(), texts::ValuesOutOfRange, DialogButtons::Ok,
+            DialogIcon::Error, Lines(outOfRange).join('\n'));
+        return;
+    }
     if (!ConfirmLoad(file)
         || !BackUpSensorSet(
             session_, dialogs_, &view_.window, texts::BackupBeforeLoading + QFileInfo(path).fileName().toStdString()))
@@ -94,18 +111,43 @@ bool FilesController::ConfirmLoad(const ParameterFileContents& file)
     ApplyLanguage(confirmation, OpenParametersFormTexts(), code);
     form.TextEdit->setPlainText(Lines(InfoTextLines(file.infoText)).join('\n'));
     form.SaveDate->setText(QString::fromStdString(file.dateText));
-    const QStringList differences = Lines(DifferenceLines(session_.Parameter(), file));
+    const QStringList differences = ShownChanges(file);
     form.Differences->setPlainText(differences.isEmpty()
             ? QString::fromStdString(Pick(texts::NoDifferences, code).value_or(texts::NoDifferences.english))
             : differences.join('\n'));
+    QStringList kept;
+    for (const ValueDifference& difference : DifferencesOf(session_.Parameter(), file).kept)
+        kept << QString::fromStdString(KeptLine(TSSICom::ElementName(difference.index), difference, code));
+    form.Kept->setPlainText(kept.join('\n'));
+    form.KeptLabel->setVisible(!kept.isEmpty());
+    form.Kept->setVisible(!kept.isEmpty());
+    confirmation.FitToContents();
     return dialogs_.ShowForm(confirmation) == QDialog::Accepted;
 }
 
+// The controls that would show something else with the file's set, compared as the window
+// shows them: the set is shown with the file's values for a moment, then as it is again.
+QStringList FilesController::ShownChanges(const ParameterFileContents& file)
+{
+    const ShownValues shown(view_.parameterPage);
+    const uint8_t code = session_.LanguageCode();
+    const std::vector<QString> sensorTexts = shown.Texts(code);
+    TSSICom::ParameterStruct& set = session_.Parameter();
+    const TSSICom::ParameterStruct sensorSet = set;
+    LoadIntoSensorSet(file, set);
+    view_.refreshParameterView();
+    const std::vector<QString> fileTexts = shown.Texts(code);
+    set = sensorSet;
+    view_.refreshParameterView();
+    return shown.Differences(sensorTexts, fileTexts);
+}
+
 // The file's values go into the working registers; committing them to the EEPROM is left
-// to the user. The sensor keeps its own firmware version and sample time. The whole-set
-// write runs as a long operation with its progress in the status line.
+// to the user. The sensor keeps its own firmware version, sample time and factory number.
+// The whole-set write runs as a long operation with its progress in the status line.
 void FilesController::LoadIntoSensor(const ParameterFileContents& file)
 {
+    setBeforeLoad_ = session_.Parameter();
     LoadIntoSensorSet(file, session_.Parameter());
     view_.parameterPage.setEnabled(false);
     const uint8_t languageCode = session_.LanguageCode();
@@ -141,9 +183,19 @@ void FilesController::FinishLoad(const QFuture<bool>& load)
     view_.editUltrasonicSpeed();
     SetControlColour(&view_.ultrasonicSpeed, WindowColour);
     session_.Parameter().UltrasonicSpeed.Changed = 0;
+    MarkLoadedChanges();
     session_.MarkUnsaved();
     view_.refreshParameterView();
     view_.parameterPage.setEnabled(true);
+}
+
+// Every element that the load changed shows the changed colour until it is stored.
+void FilesController::MarkLoadedChanges()
+{
+    TSSICom::ParameterStruct& set = session_.Parameter();
+    for (int index = 0; index < TSSICom::ParameterStruct::Count; ++index)
+        if (set[index].Value != setBeforeLoad_[index].Value)
+            set[index].Changed = 1;
 }
 
 bool FilesController::Completed(const QFuture<bool>& load)

@@ -2,10 +2,12 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <string>
 
 #include "bilingual_text.h"
+#include "sensor_link.h"
 
 class DialogService;
 class QAction;
@@ -41,15 +43,19 @@ public:
 
 private:
     bool ConfirmLoad(const ParameterFileContents& file);
+    QStringList ShownChanges(const ParameterFileContents& file);
     void LoadIntoSensor(const ParameterFileContents& file);
     void FinishLoad(const QFuture<bool>& load);
+    void MarkLoadedChanges();
     static bool Completed(const QFuture<bool>& load);
+    void ShowSaveError(const QString& reason);
     void ShowFileNotFound();
     void Show(const BilingualMessage& message);
 
     SensorSession& session_;
     DialogService& dialogs_;
     FileLoadView view_;
+    TSSICom::ParameterStruct setBeforeLoad_;
 };
 
 // Saves the sensor's set in its backup folder before it is overwritten. A backup that

@@ -28,6 +28,7 @@ constexpr ControlText kOpenParametersFormRows[] = {
     {"Label2", TextProperty::Caption, texts::SavedInformation},
     {"SaveDate", TextProperty::Label, texts::SaveDateLabel},
     {"DifferencesLabel", TextProperty::Caption, texts::DifferencesLabel},
+    {"KeptLabel", TextProperty::Caption, texts::KeptLabel},
 };
 
 }  // namespace

@@ -40,6 +40,16 @@ inline constexpr BilingualText DifferencesLabel{
     "Values that loading changes (sensor -> file):", "Werte, die das Laden ändert (Sensor -> Datei):"};
 inline constexpr BilingualText NoDifferences{
     "none: the file holds the sensor's values", "keine: die Datei enthält die Werte des Sensors"};
+// The stored values that the sensor keeps, followed by lines "Name: sensor value (file: file value)".
+inline constexpr BilingualText KeptLabel{"Kept from the sensor, not loaded:", "Vom Sensor behalten, nicht geladen:"};
+inline constexpr BilingualText KeptFileValue{"file: ", "Datei: "};
+// Followed by lines "Name = value".
+inline constexpr BilingualText OutOfRangeLabel{"Values that do not fit the sensor, so the file cannot be loaded:",
+    "Werte, die nicht in den Sensor passen, daher kann die Datei nicht geladen werden:"};
+
+// A check box's state in the list of differences.
+inline constexpr BilingualText CheckedState{"on", "ein"};
+inline constexpr BilingualText UncheckedState{"off", "aus"};
 
 // ---- Messages ----
 // Shown in every language; codes other than 0 and 1 see the layout texts.
@@ -64,6 +74,10 @@ inline constexpr BilingualMessage LoadStopped{{"Loading stopped", "Laden abgebro
      "working registers, none stored in its EEPROM.",
         "Das Laden der Datei wurde abgebrochen, bevor alle Werte geschrieben waren. Der Sensor hält einen Teil davon "
         "in seinen Arbeitsregistern, nichts davon im EEPROM."}};
+// Lines "Name = value" follow the text.
+inline constexpr BilingualMessage ValuesOutOfRange{{"Error", "Fehler"},
+    {"The file holds values that do not fit the sensor, so nothing was sent to the sensor:\n",
+        "Die Datei enthält Werte, die nicht in den Sensor passen, daher wurde nichts an den Sensor gesendet:\n"}};
 // The backup folder and the reason follow the text.
 inline constexpr BilingualMessage BackupFailed{{"Error while saving data", "Fehler"},
     {"The sensor's parameters could not be backed up, so nothing has been sent to the sensor.\n\n",

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "ansi_text.h"
+#include "catalogue.h"
+#include "files_texts.h"
 #include "program_version.h"
 
 namespace {
@@ -177,32 +179,51 @@ void LoadStoredValues(const ParameterFileContents& file, TSSICom::ParameterStruc
         set[index].Value = file.values[static_cast<size_t>(index)];
 }
 
-void LoadIntoSensorSet(const ParameterFileContents& file, TSSICom::ParameterStruct& set)
+bool KeptFromSensor(int index)
 {
-    const int32_t firmwareVersion = set.FirmwareVersion.Value;
-    const int32_t sampleTime = set.SSISampleTime.Value;
-    LoadStoredValues(file, set);
-    set.FirmwareVersion.Value = firmwareVersion;
-    set.SSISampleTime.Value = sampleTime;
+    const std::string_view name = TSSICom::ElementName(index);
+    return name == "FirmwareVersion" || name == "SSISampleTime" || name == "FactoryNumber";
 }
 
-std::vector<ValueDifference> StoredDifferences(
-    const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file)
+void LoadIntoSensorSet(const ParameterFileContents& file, TSSICom::ParameterStruct& set)
 {
-    std::vector<ValueDifference> differences;
+    for (int index = 0; index < StoredValueCount; ++index)
+        if (!KeptFromSensor(index))
+            set[index].Value = file.values[static_cast<size_t>(index)];
+}
+
+StoredDifferences DifferencesOf(const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file)
+{
+    StoredDifferences differences;
     for (int index = 0; index < StoredValueCount; ++index) {
         const int32_t stored = file.values[static_cast<size_t>(index)];
         if (sensor[index].Value != stored)
-            differences.push_back({index, sensor[index].Value, stored});
+            (KeptFromSensor(index) ? differences.kept : differences.changed)
+                .push_back({index, sensor[index].Value, stored});
     }
     return differences;
 }
 
-std::vector<std::string> DifferenceLines(const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file)
+std::string ChangeLine(const ValueDifference& difference)
 {
-    std::vector<std::string> lines;
-    for (const ValueDifference& difference : StoredDifferences(sensor, file))
-        lines.push_back(std::string(TSSICom::ElementName(difference.index)) + ": " + std::to_string(difference.sensor)
-            + " -> " + std::to_string(difference.file));
-    return lines;
+    return std::string(TSSICom::ElementName(difference.index)) + ": " + std::to_string(difference.sensor) + " -> "
+        + std::to_string(difference.file);
+}
+
+std::string KeptLine(std::string_view name, const ValueDifference& difference, uint8_t languageCode)
+{
+    return std::string(name) + ": " + std::to_string(difference.sensor) + " ("
+        + Pick(texts::KeptFileValue, languageCode).value_or(texts::KeptFileValue.english)
+        + std::to_string(difference.file) + ")";
+}
+
+std::vector<std::string> OutOfRangeValues(const ParameterFileContents& file)
+{
+    std::vector<std::string> values;
+    for (int index = 0; index < StoredValueCount; ++index) {
+        const int32_t stored = file.values[static_cast<size_t>(index)];
+        if (!TSSICom::WholeSetWriteTakes(index, stored))
+            values.push_back(std::string(TSSICom::ElementName(index)) + " = " + std::to_string(stored));
+    }
+    return values;
 }

@@ -77,18 +77,33 @@ std::vector<std::string> InfoTextLines(std::string_view infoText);
 // The second stage: the stored values replace the values of elements 0 to 29.
 void LoadStoredValues(const ParameterFileContents& file, TSSICom::ParameterStruct& set);
 
-// Loading into a sensor: the second stage, but the sensor keeps its own read-only firmware
-// version and SSI sample time, which decide the commands it understands.
+// The stored values that loading leaves as the sensor holds them: its firmware version and
+// SSI sample time, which decide the commands it understands, and its factory number.
+bool KeptFromSensor(int index);
+
+// Loading into a sensor: the second stage, but for the values kept from the sensor.
 void LoadIntoSensorSet(const ParameterFileContents& file, TSSICom::ParameterStruct& set);
 
-// A stored value that a load changes.
+// A stored value in which the sensor and the file differ.
 struct ValueDifference {
     int index;
     int32_t sensor;
     int32_t file;
 };
 
-std::vector<ValueDifference> StoredDifferences(
-    const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file);
-// The same as lines "Name: sensor value -> file value".
-std::vector<std::string> DifferenceLines(const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file);
+// The differences that a load writes into the sensor, and those it keeps from the sensor.
+struct StoredDifferences {
+    std::vector<ValueDifference> changed;
+    std::vector<ValueDifference> kept;
+};
+StoredDifferences DifferencesOf(const TSSICom::ParameterStruct& sensor, const ParameterFileContents& file);
+
+// "Name: sensor value -> file value" for a value that loading changes.
+std::string ChangeLine(const ValueDifference& difference);
+// "Name: sensor value (file: file value)" for a value kept from the sensor; the word "file"
+// in the language of languageCode.
+std::string KeptLine(std::string_view name, const ValueDifference& difference, uint8_t languageCode);
+
+// The stored values that a load would send but that do not fit their fields in the
+// sensor's registers, as "Name = value". Such a file is not loaded.
+std::vector<std::string> OutOfRangeValues(const ParameterFileContents& file);

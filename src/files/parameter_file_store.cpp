@@ -1,10 +1,10 @@
 #include "parameter_file_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "file_access.h"
 
 namespace {
 
@@ -33,27 +33,19 @@ QString FreeBackupPath(const QDir& folder, const QDateTime& now)
 
 QString WriteParameterFile(const QString& path, std::span<const uint8_t> image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const auto size = static_cast<qint64>(image.size());
-    if (file.write(reinterpret_cast<const char*>(image.data()), size) != size || !file.commit())
-        return file.errorString();
-    return {};
+    return WriteFileSafely(path, QByteArrayView(image.data(), static_cast<qsizetype>(image.size())));
 }
 
 std::variant<ParameterFileContents, FileRejection, FileAccessError> ReadParameterFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileAccessError{file.errorString()};
-    if (static_cast<uint64_t>(file.size()) > MaxParameterFileSize)
+    const auto read = ReadRegularFile(path, static_cast<qint64>(MaxParameterFileSize));
+    if (std::holds_alternative<FileTooLong>(read))
         return FileRejection::TooBig;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return FileAccessError{file.errorString()};
-    std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    std::variant<ParameterFileContents, FileRejection> opened = OpenParameterImage(std::move(image));
+    if (const auto* unreadable = std::get_if<FileUnreadable>(&read))
+        return FileAccessError{unreadable->reason};
+    const QByteArray& bytes = std::get<QByteArray>(read);
+    std::variant<ParameterFileContents, FileRejection> opened
+        = OpenParameterImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     if (auto* contents = std::get_if<ParameterFileContents>(&opened))
         return std::move(*contents);
     return std::get<FileRejection>(opened);

@@ -11,8 +11,9 @@
 // Parameter files on disk and the automatic backups made before a sensor's set is
 // overwritten.
 
-// Writes the image whole or not at all: an existing file is replaced only by a complete new
-// one. Returns the reason of a failure, empty on success.
+// Writes the image whole or not at all, as WriteFileSafely does: an existing file is
+// replaced only by a complete new one, and only when it is a regular file. Returns the
+// reason of a failure, empty on success.
 QString WriteParameterFile(const QString& path, std::span<const uint8_t> image);
 
 // The file could not be read; reason says why.
@@ -21,7 +22,7 @@ struct FileAccessError {
 };
 
 // Reads a parameter file and runs the checks of opening. A file above the size limit is
-// rejected before anything is read.
+// rejected before anything is read; anything but a regular file is not read at all.
 std::variant<ParameterFileContents, FileRejection, FileAccessError> ReadParameterFile(const QString& path);
 
 // The local date of now, as a file stores it.

@@ -71,6 +71,10 @@ public:
     // A question the link asks before each attempt of a query and each packet of the
     // wake-up burst; when it says yes, the sequence gives up as failed. Empty: never.
     void SetAbandonCheck(std::function<bool()> check) { abandonCheck_ = std::move(check); }
+    // A read-all that finds the resolution 0, which the sensor cannot measure with, writes
+    // 1 into the sensor. A front end that writes only what its user asked for turns this
+    // off: the set then holds the 0, and a read-all sends no write.
+    void RepairZeroResolution(bool repair) { repairZeroResolution_ = repair; }
 
     // Element reads.
     bool ReadResolution();
@@ -159,11 +163,17 @@ public:
     // Whole set.
     bool ReadAll();
     bool ReadAllStrict();
+    // Also true only when the sensor, asked once more at the end, holds the model written:
+    // the model's own write is not read back.
     bool WriteAll();
     // Told the number of writes done and the number in all, before the first write and
     // after each; false stops the sequence before the next write, which then fails.
     using SetProgress = std::function<bool(size_t done, size_t total)>;
     bool WriteAllReporting(const SetProgress& progress);
+    // Whether the whole-set write can send value for element index as the sensor reads it
+    // back, without spilling into the other fields of its register. Elements it does not
+    // write take any value.
+    static bool WholeSetWriteTakes(int index, int32_t value);
     // The elements whose Valid flag a read-all sets on this sensor's firmware.
     std::vector<int> ElementsOfReadAll(bool strict) const;
 
@@ -198,5 +208,6 @@ private:
     bool Abandoned() const { return abandonCheck_ && abandonCheck_(); }
 
     bool lateReplyPossible_ = false;
+    bool repairZeroResolution_ = true;
     std::function<bool()> abandonCheck_;
 };

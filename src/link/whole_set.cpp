@@ -1,5 +1,6 @@
 #include "element_table.h"
 #include "sensor_link.h"
+#include "wire_format.h"
 
 namespace {
 
@@ -121,7 +122,56 @@ bool CountsIn(const TSSICom& link, const SetRead& step, bool strict)
         && Present(link, step.present);
 }
 
+bool IsWrittenBySetWrite(int element)
+{
+    for (const SetWrite& step : kSetWrites)
+        if (step.element == element)
+            return true;
+    return false;
+}
+
+constexpr int64_t kLongestDigitLength = 9999;
+constexpr int64_t kLongLengthStep = 50;
+
+int64_t LargestDecimal(int digits)
+{
+    int64_t largest = 0;
+    for (int digit = 0; digit < digits; ++digit)
+        largest = largest * 10 + 9;
+    return largest;
+}
+
+bool IsUpperLetter(int32_t character) { return character >= 'A' && character <= 'Z'; }
+
+bool FitsForm(const ElementDefinition& definition, int32_t value)
+{
+    const auto unsignedValue = static_cast<uint32_t>(value);
+    switch (definition.form) {
+    case ValueForm::Decimal:
+        return value >= 0 && value <= LargestDecimal(definition.fieldWidth) && unsignedValue <= definition.mask;
+    case ValueForm::Signed24:
+        return FitsSigned24(value);
+    case ValueForm::Word:
+        return true;
+    case ValueForm::Switch:
+        return value == 0 || value == 1;
+    case ValueForm::LengthCode:
+        // Above 9999 mm the sensor takes hundreds and a code letter for 00 or 50.
+        return value >= 0 && unsignedValue <= definition.mask
+            && (value <= kLongestDigitLength || value % kLongLengthStep == 0);
+    case ValueForm::ModelLetters:
+        return value >= 0 && value <= 0xFFFF && IsUpperLetter(value >> 8) && IsUpperLetter(value & 0xFF);
+    default:
+        return unsignedValue <= definition.mask >> definition.shift;
+    }
+}
+
 }  // namespace
+
+bool TSSICom::WholeSetWriteTakes(int index, int32_t value)
+{
+    return !IsWrittenBySetWrite(index) || FitsForm(DefinitionOf(index), value);
+}
 
 bool TSSICom::ReadAll() { return ReadAllInOrder(false); }
 bool TSSICom::ReadAllStrict() { return ReadAllInOrder(true); }
@@ -139,7 +189,7 @@ bool TSSICom::ReadAllInOrder(bool strict)
     // Only a resolution the sensor reported as 0 is repaired; a read that failed leaves
     // the value of the previous set, which says nothing about this sensor.
     bool counted = ReadResolution();
-    if (counted && Parameter.Resolution.Value == 0) {
+    if (repairZeroResolution_ && counted && Parameter.Resolution.Value == 0) {
         Parameter.Resolution.Value = 1;
         WriteResolution();
     }
@@ -179,6 +229,8 @@ bool TSSICom::WriteAllReporting(const SetProgress& progress)
             return false;
         allWritten = (this->*DefinitionOf(steps[done]->element).write)() && allWritten;
     }
+    const int32_t model = Parameter.Model.Value;
+    allWritten = ReadModel() && Parameter.Model.Value == model && allWritten;
     progress(steps.size(), steps.size());
     return allWritten;
 }

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "ansi_text.h"
+#include "../support/watched_fifo.h"
 #include "cli_sensor_fixture.h"
 #include "parameter_file_store.h"
 #include "program_version.h"
+#include "wire_format.h"
 
 namespace {
 
@@ -62,7 +64,37 @@ protected:
     {
         return file.values[static_cast<size_t>(TSSICom::ElementIndex(name))];
     }
+
+    // The file at path with some of its values replaced, written as name.
+    std::string Altered(const std::string& path, const std::string& name,
+        const std::vector<std::pair<std::string_view, int32_t>>& values) const
+    {
+        const ParameterFileContents file = Opened(path);
+        TSSICom::ParameterStruct set;
+        for (int index = 0; index < StoredValueCount; ++index)
+            set[index].Value = file.values[static_cast<size_t>(index)];
+        for (const auto& [element, value] : values)
+            set[TSSICom::ElementIndex(element)].Value = value;
+        const std::string altered = PathOf(name);
+        EXPECT_TRUE(
+            WriteParameterFile(QString::fromStdString(altered), BuildParameterFile("", {2024, 5, 1}, set)).isEmpty());
+        return altered;
+    }
+
+    static std::string FileBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
 };
+
+// The command line with no file growing at all, as on a full disk: a write fails instead
+// of ending the process. What it prints goes through a pipe into the error output, so
+// that the limit cannot cut it.
+const CliLaunch kFullDisk{
+    .wrapper = {"/bin/bash", "-c", "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\") 2>&1 | cat >&2"}};
+// A reader that waits for ever fails the test instead of hanging it.
+const CliLaunch kTimeLimit{.wrapper = {"timeout", "30"}};
 
 std::string LastLine(const std::string& text)
 {
@@ -134,7 +166,8 @@ TEST_F(CliFiles, ShowPrintsTheInformationTheDateAndTheStoredValuesWithoutASensor
                   0),
         0u)
         << json.out;
-    EXPECT_NE(json.out.find("    \"UltrasonicSpeed\": 277695\n  }\n}\n"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("    \"UltrasonicSpeed\": 277695\n  },\n  \"outOfRange\": {}\n}\n"), std::string::npos)
+        << json.out;
     EXPECT_TRUE(sensor_.ReceivedBytes().empty());
 }
 
@@ -153,7 +186,7 @@ TEST_F(CliFiles, DiffNamesEveryStoredValueInWhichSensorAndFileDiffer)
     const CliRun json = Cli({"--port", kPortArgument, "--json", "diff", file});
     EXPECT_EQ(json.out,
         "{\n  \"differences\": {\n    \"Filter\": {\"sensor\": 2, \"file\": 0},\n"
-        "    \"Length\": {\"sensor\": 1000, \"file\": 500}\n  }\n}\n");
+        "    \"Length\": {\"sensor\": 1000, \"file\": 500}\n  },\n  \"kept\": {},\n  \"outOfRange\": {}\n}\n");
     EXPECT_TRUE(WritesHeard().empty());
 }
 
@@ -264,6 +297,158 @@ TEST_F(CliFiles, SensorThatStopsAnsweringDuringTheWholeSetWriteFails)
     ExpectOneErrorLine(run, "WriteAll failed: not every write was confirmed by the sensor");
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(Backups().size(), 2u);
+}
+
+// Replacing a device, a FIFO or a folder would take it away from everyone else: save
+// refuses them before it asks the sensor. A link to a regular file is written through.
+TEST_F(CliFiles, SaveWritesOnlyRegularFiles)
+{
+    ASSERT_EQ(mkfifo(PathOf("fifo.qor").c_str(), 0600), 0);
+    fs::create_directory(PathOf("folder.qor"));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{PathOf("fifo.qor"), "is a FIFO, not a regular file"},
+             Case{PathOf("folder.qor"), "is a folder, not a regular file"},
+             Case{"/dev/full", "is a device, not a regular file"}}) {
+        const CliRun run = CliOnPort({"save", c.path}, kTimeLimit);
+        EXPECT_EQ(run.exitCode, 2);
+        ExpectOneErrorLine(run, c.path + ": " + c.reason);
+    }
+    EXPECT_TRUE(fs::is_fifo(PathOf("fifo.qor")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(sensor_.ReceivedBytes().empty());
+
+    const std::string target = Save("target.qor", "first");
+    fs::create_symlink(target, PathOf("link.qor"));
+    const CliRun run = CliOnPort({"save", PathOf("link.qor"), "--comment", "second"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.qor")));
+    EXPECT_EQ(InfoTextLines(Opened(target).infoText).back(), "second");
+}
+
+// On a full disk the file that was there stays whole, and a load whose backup cannot be
+// written completely sends nothing.
+TEST_F(CliFiles, FullDiskLosesNoFileAndSendsNothing)
+{
+    const std::string file = Save("set.qor", "keep me");
+    const std::string saved = FileBytes(file);
+    const CliRun save = CliOnPort({"save", file, "--comment", "new"}, kFullDisk);
+    EXPECT_EQ(save.exitCode, 2);
+    ExpectOneErrorLine(save, file + ": File too large");
+    EXPECT_EQ(FileBytes(file), saved);
+
+    sensor_.ClearLog();
+    const CliRun load = CliOnPort({"load", file, "--yes"}, kFullDisk);
+    EXPECT_EQ(load.exitCode, 1);
+    ExpectOneErrorLine(load, "backup failed, nothing was sent to the sensor");
+    EXPECT_TRUE(WritesHeard().empty()) << testing::PrintToString(WritesHeard());
+    EXPECT_TRUE(Backups().empty());
+}
+
+// A FIFO, /dev/zero or /dev/urandom is never read: the readers would wait or read for ever.
+TEST_F(CliFiles, ReadersOpenOnlyRegularFiles)
+{
+    const WatchedFifo fifo(PathOf("fifo.qor"));
+    for (const std::string& path : {PathOf("fifo.qor"), std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        for (const std::vector<std::string>& command :
+            std::vector<std::vector<std::string>>{{"show", path}, {"diff", path}, {"load", path, "--yes"}}) {
+            SCOPED_TRACE(testing::PrintToString(command));
+            const CliRun run = CliOnPort(command, kTimeLimit);
+            EXPECT_EQ(run.exitCode, 2);
+            ExpectOneErrorLine(run, path + ": is a ");
+        }
+    }
+    EXPECT_FALSE(fifo.WasOpened());
+    EXPECT_TRUE(sensor_.ReceivedBytes().empty());
+}
+
+// Sent, IndicationCounter 511 would flip the direction and Mode -1 set the filter and the
+// stream bit: show and diff name such values, and load refuses the file before it asks
+// the sensor anything.
+TEST_F(CliFiles, ValuesOutOfRangeAreNamedAndNeverSent)
+{
+    const std::string file = Altered(Save("set.qor"), "bad.qor", {{"IndicationCounter", 511}, {"Mode", -1}});
+    const std::string named
+        = "Values that do not fit the sensor, so the file cannot be loaded:\nMode = -1\nIndicationCounter = 511\n";
+    const CliRun show = Cli({"show", file});
+    EXPECT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_TRUE(show.out.ends_with("UltrasonicSpeed = 277695\n" + named)) << show.out;
+    const CliRun json = Cli({"--json", "show", file});
+    EXPECT_NE(
+        json.out.find("\"outOfRange\": {\n    \"Mode\": -1,\n    \"IndicationCounter\": 511\n  }"), std::string::npos)
+        << json.out;
+    const CliRun diff = CliOnPort({"diff", file});
+    EXPECT_EQ(diff.exitCode, 0) << diff.err;
+    EXPECT_EQ(diff.out, "Mode: 0 -> -1\nIndicationCounter: 1 -> 511\n" + named);
+    EXPECT_TRUE(WritesHeard().empty());
+
+    sensor_.ClearLog();
+    const std::string registers = SensorRegisters();
+    const CliRun load = CliOnPort({"load", file, "--yes"});
+    EXPECT_EQ(load.exitCode, 2);
+    ExpectOneErrorLine(load,
+        file
+            + ": values that do not fit the sensor, nothing was sent to the sensor: Mode = -1, "
+              "IndicationCounter = 511");
+    EXPECT_TRUE(sensor_.ReceivedBytes().empty());
+    EXPECT_EQ(SensorRegisters(), registers);
+}
+
+// The model's write is not read back by itself; the load asks for it at its end.
+TEST_F(CliFiles, LoadFailsWhenTheModelWriteWasLost)
+{
+    ASSERT_TRUE(sensor_.SetRegister('L', "KP0500"));
+    const std::string file = Save("profile.qor");
+    ASSERT_TRUE(sensor_.SetRegister('L', "KH0500"));
+    sensor_.SetFaults({.unanswered = {"LNKP"}});
+    const CliRun run = CliOnPort({"load", file, "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectOneErrorLine(run, "WriteAll failed");
+    EXPECT_EQ(SensorModelLetters(), "KH");
+}
+
+// A sensor with the resolution 0: commands that only read write nothing, and a load backs
+// up the 0 before its first write, so that "nothing was sent" stays true.
+TEST_F(CliFiles, ZeroResolutionIsLeftToTheUser)
+{
+    const std::string file = Save("set.qor");
+    ASSERT_TRUE(sensor_.SetRegister('A', "00000000"));
+    sensor_.ClearLog();
+    const CliRun diff = CliOnPort({"diff", file});
+    EXPECT_EQ(diff.out, "Resolution: 0 -> 5\n");
+    const CliRun save = CliOnPort({"save", PathOf("zero.qor")});
+    EXPECT_EQ(save.exitCode, 0) << save.err;
+    EXPECT_EQ(StoredValue(Opened(PathOf("zero.qor")), "Resolution"), 0);
+    EXPECT_TRUE(WritesHeard().empty()) << testing::PrintToString(WritesHeard());
+
+    const CliRun load = CliOnPort({"load", file, "--yes"});
+    ASSERT_EQ(load.exitCode, 0) << load.err;
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(StoredValue(Opened(Backups().front().string()), "Resolution"), 0);
+    EXPECT_EQ(sensor_.Register('A'), "00000005");
+}
+
+// Firmware, sample time and factory number stay the sensor's: diff and the question list
+// them apart from what loading changes.
+TEST_F(CliFiles, ValuesKeptFromTheSensorAreListedApart)
+{
+    const std::string file = Save("set.qor");
+    ASSERT_TRUE(sensor_.SetRegister('F', "87654321"));
+    sensor_.ClearLog();
+    const std::string kept = "Kept from the sensor, not loaded:\nFactoryNumber: 87654321 (file: 12345678)\n";
+    const CliRun diff = CliOnPort({"diff", file});
+    EXPECT_EQ(diff.out, kept);
+    const CliRun json = CliOnPort({"--json", "diff", file});
+    EXPECT_NE(json.out.find("\"kept\": {\n    \"FactoryNumber\": {\"sensor\": 87654321, \"file\": 12345678}\n  }"),
+        std::string::npos)
+        << json.out;
+    const CliRun question = CliOnPort({"load", file}, {.stdinText = "n\n"});
+    EXPECT_NE(question.out.find(
+                  "(sensor -> file):\nnone: the file holds the sensor's values\n" + kept + "Really load this file?"),
+        std::string::npos)
+        << question.out;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/file_size_limit.h"
 #include "../support/read_only_folder.h"
+#include "../support/watched_fifo.h"
 #include "editing_rules.h"
 #include "file_forms.h"
 #include "main_form_fixture.h"
@@ -27,9 +29,12 @@ const sim::SensorSettings kOtherSensor{.lengthMm = 1000,
     .factoryNumber = "87654321",
     .registers = {{'A', "00000010"}, {'M', "04B028"}, {'O', "000010"}, {'R', "00000003"}}};
 
-// What the confirmation showed.
+// What the confirmation showed, and whether its size shows the whole title and list.
 struct Confirmation {
-    QString caption, date, info, differences, question, yes, no;
+    QString caption, date, info, differences, kept, question, yes, no;
+    bool keptShown = false;
+    bool wholeTitleFits = false;
+    bool wholeListFits = false;
 };
 
 class FilesWindow : public MainWindow {
@@ -69,8 +74,17 @@ protected:
         dialogs.fileNames.push_back(path);
         AnswerForm<TOpenParametersForm>(dialogs, [&](TOpenParametersForm& dialog) {
             const Ui::TOpenParametersForm& ui = *dialog.Controls();
-            confirmation = {dialog.windowTitle(), ui.SaveDate->text(), ui.TextEdit->toPlainText(),
-                ui.Differences->toPlainText(), ui.Label1->text(), ui.OKButton->text(), ui.CancelButton->text()};
+            confirmation
+                = {dialog.windowTitle(), ui.SaveDate->text(), ui.TextEdit->toPlainText(), ui.Differences->toPlainText(),
+                    ui.Kept->toPlainText(), ui.Label1->text(), ui.OKButton->text(), ui.CancelButton->text()};
+            dialog.layout()->activate();
+            confirmation.keptShown = !ui.Kept->isHidden();
+            confirmation.wholeTitleFits = dialog.width() > dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+            const QFontMetrics list(ui.Differences->font());
+            confirmation.wholeListFits
+                = ui.Differences->viewport()->height() >= ui.Differences->document()->blockCount() * list.lineSpacing()
+                && ui.Differences->viewport()->width()
+                    >= list.horizontalAdvance(ui.Differences->toPlainText().split('\n').first());
             (yes ? ui.OKButton : ui.CancelButton)->click();
         });
         confirmations = FormsShownBy<TOpenParametersForm>([&] {
@@ -161,8 +175,10 @@ TEST_F(FilesWindow, SetSavedFromOneSensorLoadsIntoAnother)
     EXPECT_EQ(confirmation.caption, "Open and Download Sensor Parameter");
     EXPECT_EQ(confirmation.info, "QOR K-Serie SSI\nVersion: SSI-Tesmira 5.3.10\n\nLine 1\nLänge");
     EXPECT_EQ(confirmation.date, saved.dateText.c_str());
-    EXPECT_TRUE(confirmation.differences.contains("Resolution: 10 -> 5")) << confirmation.differences.toStdString();
-    EXPECT_TRUE(confirmation.differences.contains("Length: 1000 -> 500"));
+    EXPECT_TRUE(confirmation.differences.contains("Resolution (in µm): 10 -> 5"))
+        << confirmation.differences.toStdString();
+    EXPECT_TRUE(confirmation.differences.contains("Length (in mm): 1000 -> 500"));
+    EXPECT_EQ(confirmation.kept, "FactoryNumber: 87654321 (file: 12345678)");
     EXPECT_EQ(Ui().ExpertSettings->Length->text(), "500");
     EXPECT_EQ(ControlColour(Ui().ExpertSettings->UltrasonicSpeed), WindowColour);
     EXPECT_EQ(Session().Parameter().UltrasonicSpeed.Changed, 0);
@@ -188,7 +204,11 @@ TEST_F(FilesWindow, LoadKeepsTheSensorsFirmwareAndRecomputesTheScale)
     WriteFile(Path("other.qor"), file);
     Open(Path("other.qor"), true);
 
-    EXPECT_TRUE(confirmation.differences.contains("FirmwareVersion: 3960105 -> 3960607"));
+    EXPECT_EQ(confirmation.kept,
+        QString("SSISampleTime: %1 (file: %2)\nFirmwareVersion: 3960105 (file: 3960607)")
+            .arg(sampleTime)
+            .arg(sampleTime + 99));
+    EXPECT_FALSE(confirmation.differences.contains("FirmwareVersion"));
     EXPECT_EQ(Session().Parameter().FirmwareVersion.Value, 3960105);
     EXPECT_EQ(Session().Parameter().SSISampleTime.Value, sampleTime);
     EXPECT_EQ(host->Register('A'), "00000001");
@@ -208,7 +228,8 @@ TEST_F(FilesWindow, NoInTheConfirmationChangesNothing)
     Open(Path("long.qor"), false);
 
     EXPECT_EQ(confirmations, 1);
-    EXPECT_EQ(confirmation.differences, "Length: 500 -> 2000");
+    EXPECT_EQ(confirmation.differences, "Length (in mm): 500 -> 2000");
+    EXPECT_FALSE(confirmation.keptShown);
     EXPECT_TRUE(Sent().empty());
     for (int index = 0; index < TSSICom::ParameterStruct::Count; ++index)
         EXPECT_EQ(Session().Parameter()[index].Value, before[index].Value);
@@ -314,7 +335,7 @@ TEST_F(FilesWindow, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(Contents(Path("Sensor.qor")), "old");
     ASSERT_EQ(dialogs.shown.size(), 2);  // the overwrite question, then the failure
     EXPECT_EQ(dialogs.shown[1].caption, "Error while saving data");
-    EXPECT_EQ(dialogs.shown[1].text, "Unable to open file");
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith("Unable to open file\n\n")) << dialogs.shown[1].text.toStdString();
 }
 
 TEST_F(FilesWindow, FilesThatCannotBeLoadedChangeNothing)
@@ -478,4 +499,113 @@ TEST_F(FilesWindow, ClosingDuringTheLoadAsksAndStopsIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 2000));
     EXPECT_FALSE(Session().SessionActive());
     EXPECT_EQ(host->Counts().store + host->Counts().commit, 0);
+}
+
+// A disk that fills while the file is written: the window says so and the file that was
+// there stays whole; a backup that cannot be written whole stops the load before any write.
+TEST_F(FilesWindow, FullDiskLosesNoFileAndSendsNothing)
+{
+    StartWithSensor();
+    Tick();
+    WriteBytes(Path("Sensor.qor"), "old");
+    WriteFile(Path("long.qor"), Session().Parameter());
+    host->ClearLog();
+    {
+        FileSizeLimit fullDisk(100);
+        SaveAs(Path("Sensor.qor"), "x");
+        Open(Path("long.qor"), true);
+    }
+    EXPECT_EQ(Contents(Path("Sensor.qor")), "old");
+    ASSERT_EQ(dialogs.shown.size(), 3);  // the overwrite question, the failed save, the failed backup
+    EXPECT_EQ(dialogs.shown[1].caption, "Error while saving data");
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith("Unable to open file\n\n")) << dialogs.shown[1].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[2].text.startsWith("The sensor's parameters could not be backed up"));
+    EXPECT_FALSE(SentAnyWrite());
+    EXPECT_TRUE(Backups("12345678").isEmpty());
+}
+
+// Save as never replaces a FIFO, a device or a folder; Open never reads one.
+TEST_F(FilesWindow, OnlyRegularFilesAreSavedAndOpened)
+{
+    StartWithSensor();
+    Tick();
+    {
+        const WatchedFifo fifo(Path("fifo.qor").toStdString());
+        SaveAs(Path("fifo.qor"));
+        Open(Path("fifo.qor"), true);
+        EXPECT_TRUE(fifo.StillAFifo());
+        EXPECT_FALSE(fifo.WasOpened());
+    }
+    EXPECT_EQ(commentDialogs, 0);
+    EXPECT_EQ(confirmations, 0);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].caption, "Error while saving data");
+    EXPECT_EQ(dialogs.shown[0].text, "Unable to open file\n\nis a FIFO, not a regular file");
+    EXPECT_EQ(dialogs.shown[1].caption, "Error while loading data");
+}
+
+// Sent, IndicationCounter 511 would flip the direction bit of register D.
+TEST_F(FilesWindow, FileWithValuesOutOfRangeIsNotLoaded)
+{
+    StartWithSensor();
+    Tick();
+    TSSICom::ParameterStruct file = Session().Parameter();
+    file.IndicationCounter.Value = 511;
+    WriteFile(Path("bad.qor"), file);
+    host->ClearLog();
+    Open(Path("bad.qor"), true);
+
+    EXPECT_EQ(confirmations, 0);
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].caption, "Error");
+    EXPECT_EQ(dialogs.shown[0].text,
+        "The file holds values that do not fit the sensor, so nothing was sent to the sensor:\nIndicationCounter = "
+        "511");
+}
+
+TEST_F(FilesWindow, LoadFailsWhenTheModelWriteWasLost)
+{
+    StartWithSensor();
+    Tick();
+    TSSICom::ParameterStruct file = Session().Parameter();
+    file.Model.Value = ModelValue('K', 'P');
+    WriteFile(Path("profile.qor"), file);
+    host->SetFaults({.unanswered = {"LNKP"}});
+    Open(Path("profile.qor"), true);
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Error while writing parameters to sensor");
+    EXPECT_EQ(host->Register('L').substr(0, 2), "KH");
+}
+
+// The confirmation lists the differences as the window shows them, with the captions of
+// the current language, in a dialog that shows its whole title and list; after the load
+// the controls whose values changed wear the changed colour.
+TEST_F(FilesWindow, ConfirmationShowsTheDifferencesAsTheWindowDoes)
+{
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        form.reset();
+        if (host)
+            host->Stop();
+        StartWithSensor({.registers = {{'A', "00000010"}, {'D', "C20119"}}}, language);
+        Tick();
+        TSSICom::ParameterStruct file = Session().Parameter();
+        file.Resolution.Value = 5;
+        file.Filter.Value = 2;
+        WriteFile(Path("Sensor.qor"), file);
+        Open(Path("Sensor.qor"), true);
+
+        const QStringList expected = language == 0
+            ? QStringList{"Filter: Grade 8 -> Grade 4", "Resolution (in µm): 10 -> 5"}
+            : QStringList{"Filter: Grad 8 -> Grad 4", "Auflösung (in µm): 10 -> 5"};
+        for (const QString& line : expected)
+            EXPECT_TRUE(confirmation.differences.split('\n').contains(line)) << confirmation.differences.toStdString();
+        EXPECT_TRUE(confirmation.wholeTitleFits);
+        EXPECT_TRUE(confirmation.wholeListFits);
+        EXPECT_EQ(ControlColour(Ui().Measurement->FilterS), ChangedColour);
+        EXPECT_EQ(ControlColour(Ui().Measurement->Resolution), ChangedColour);
+        EXPECT_EQ(ControlColour(Ui().SSISettings->BitWidth), WindowColour);
+    }
 }

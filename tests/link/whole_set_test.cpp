@@ -90,6 +90,18 @@ TEST_F(SensorLink, ZeroResolutionIsRepairedToOne)
     EXPECT_EQ(Register('A'), "00000001");
 }
 
+// A front end that writes only what its user asks for reads the 0 as it is.
+TEST_F(SensorLink, ZeroResolutionStaysWhenTheRepairIsOff)
+{
+    host->SetRegister('A', "00000000");
+    link.RepairZeroResolution(false);
+    EXPECT_TRUE(link.ReadAll());
+    EXPECT_TRUE(link.ReadAllStrict());
+    EXPECT_EQ(CountOf(Sent(), "AN00000001"), 0);
+    EXPECT_EQ(link.Parameter.Resolution.Value, 0);
+    EXPECT_EQ(Register('A'), "00000000");
+}
+
 TEST_F(SensorLink, UnansweredResolutionIsNotOverwritten)
 {
     host->SetFaults({.unanswered = {"AA"}});
@@ -140,6 +152,22 @@ TEST_F(SensorLink, WriteAllWritesTheSetBack)
     EXPECT_EQ(CountOf(sent, "FN12345678"), 0);
     EXPECT_EQ(CountOf(sent, "WA"), 0);
     EXPECT_EQ(CountOf(sent, "RA"), 2);  // only the powerfail time lives in a six-digit R
+}
+
+// The model's own write is not read back, so the whole-set write asks for it at its end.
+TEST_F(SensorLink, WriteAllFailsWhenTheModelWriteWasLost)
+{
+    ASSERT_TRUE(link.ReadAll());
+    link.Parameter.Model.Value = ModelValue('K', 'P');
+    host->SetFaults({.unanswered = {"LNKP"}});
+    EXPECT_FALSE(link.WriteAll());
+    EXPECT_EQ(Register('L').substr(0, 2), "KH");
+    EXPECT_EQ(ModelLetters(link.Parameter.Model.Value), "KH");
+
+    host->SetFaults({});
+    link.Parameter.Model.Value = ModelValue('K', 'P');
+    EXPECT_TRUE(link.WriteAll());
+    EXPECT_EQ(Register('L').substr(0, 2), "KP");
 }
 
 TEST_F(SensorLink, NewestFirmwareReadsAndWritesItsExtraRegisters)

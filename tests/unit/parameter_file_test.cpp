@@ -11,6 +11,7 @@
 #include "ansi_text.h"
 #include "parameter_file.h"
 #include "parameter_file_store.h"
+#include "wire_format.h"
 
 namespace {
 
@@ -203,23 +204,64 @@ TEST(ParameterFileText, CommentKeepsLineBreaksAsCrLfInTheAnsiCodePage)
         (std::vector<std::string>{"QOR K-Serie SSI", "Version: SSI-Tesmira 5.3.10", "", "Grüße", "2. line"}));
 }
 
-TEST(ParameterFileLoading, SensorKeepsItsFirmwareAndSampleTimeAndSeesTheDifferences)
+// The sensor keeps its firmware, sample time and factory number; their differences are
+// listed apart from the ones a load writes.
+TEST(ParameterFileLoading, SensorKeepsItsOwnValuesAndSeesTheDifferencesApart)
 {
     TSSICom::ParameterStruct file = NumberedSet();
     TSSICom::ParameterStruct sensor = file;
     sensor.FirmwareVersion.Value = 3960405;
     sensor.SSISampleTime.Value = 7;
+    sensor.FactoryNumber.Value = 87654321;
     sensor.Length.Value = 500;
     const ParameterFileContents contents = Opened(BuildParameterFile("", {2020, 4, 30}, file));
 
-    EXPECT_EQ(DifferenceLines(sensor, contents),
-        (std::vector<std::string>{
-            "Length: 500 -> 12011", "SSISampleTime: 7 -> 17016", "FirmwareVersion: 3960405 -> 3960607"}));
+    const StoredDifferences differences = DifferencesOf(sensor, contents);
+    ASSERT_EQ(differences.changed.size(), 1u);
+    EXPECT_EQ(ChangeLine(differences.changed[0]), "Length: 500 -> 12011");
+    std::vector<std::string> kept;
+    for (const ValueDifference& difference : differences.kept)
+        kept.push_back(KeptLine(TSSICom::ElementName(difference.index), difference, 1));
+    EXPECT_EQ(kept,
+        (std::vector<std::string>{"SSISampleTime: 7 (Datei: 17016)", "FirmwareVersion: 3960405 (Datei: 3960607)",
+            "FactoryNumber: 87654321 (Datei: 12345678)"}));
 
     LoadIntoSensorSet(contents, sensor);
     EXPECT_EQ(sensor.Length.Value, 12011);
     EXPECT_EQ(sensor.FirmwareVersion.Value, 3960405);
     EXPECT_EQ(sensor.SSISampleTime.Value, 7);
+    EXPECT_EQ(sensor.FactoryNumber.Value, 87654321);
+}
+
+// A value that does not fit its field would spill into its neighbours in the register:
+// IndicationCounter 511 sets the direction bit, Mode -1 the filter and the stream bit.
+TEST(ParameterFileLoading, ValuesThatDoNotFitTheirFieldsAreNamed)
+{
+    TSSICom link;
+    link.LoadDemoDefaults();
+    const ParameterFileContents fitting = Opened(BuildParameterFile("", {2020, 4, 30}, link.Parameter));
+    EXPECT_TRUE(OutOfRangeValues(fitting).empty());
+
+    struct Case {
+        std::string_view element;
+        int32_t value;
+        bool fits;
+    };
+    for (const Case& c : {Case{"IndicationCounter", 511, false}, Case{"IndicationCounter", 255, true},
+             Case{"Mode", -1, false}, Case{"Mode", 3, true}, Case{"Offset", 0x800000, false},
+             Case{"Offset", -0x800000, true}, Case{"Length", 12345, false}, Case{"Length", 12350, true},
+             Case{"Length", 65550, false}, Case{"Model", ModelValue('K', 'p'), false},
+             Case{"Model", ModelValue('W', 'P'), true}, Case{"Resolution", 100000000, false},
+             Case{"UltrasonicSpeed", 1000000, false}, Case{"SecErrorValue", 2, false}, Case{"ErrorValue", -1, true},
+             Case{"ProcessOptions", 256, false}, Case{"FirmwareVersion", -1, true}, Case{"FactoryNumber", -1, true}}) {
+        TSSICom::ParameterStruct set = link.Parameter;
+        set[TSSICom::ElementIndex(c.element)].Value = c.value;
+        const std::vector<std::string> named = OutOfRangeValues(Opened(BuildParameterFile("", {2020, 4, 30}, set)));
+        EXPECT_EQ(named,
+            c.fits ? std::vector<std::string>{}
+                   : std::vector<std::string>{std::string(c.element) + " = " + std::to_string(c.value)})
+            << c.element << ' ' << c.value;
+    }
 }
 
 TEST(ParameterFileStore, FailedSaveLeavesTheExistingFileAsItWas)
