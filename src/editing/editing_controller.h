@@ -157,6 +157,10 @@ private:
 
     // ---- Dependent registers ----
     int32_t OffsetMicrons() const;
+    bool OffsetFits(int32_t microns, int32_t resolution, bool halfMicron) const;
+    // Shows the range message when the offset in the field does not fit at the resolution.
+    bool OffsetFitsResolution(int32_t resolution, bool halfMicron);
+    void RefuseOffsetRange(TRadioGroup* group, int formerItem);
     // The offset field as a strict integer; a message when it is none.
     std::optional<int32_t> StrictOffsetMicrons();
     bool HalfMicron() const;
@@ -170,7 +174,7 @@ private:
     void ShowScale();
     bool InternalLinearization() const;
     void RecomputeCycleTimesForLinearization();
-    void CheckShortLength(int32_t length);
+    void WriteShortLength(int32_t length);
     void RoundToFiftyMillimetres(int32_t length);
     void CheckFactoryNumber();
 
