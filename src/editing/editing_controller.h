@@ -136,7 +136,9 @@ private:
     bool SendAll(std::initializer_list<Write> writes);
     void Conclude(bool written);
     void EndSession();
-    void Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message, Write write);
+    void CorrectFilter();
+    void Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message,
+        std::initializer_list<Write> writes);
 
     // An edit field's change handler: writes its element when the text converts within range.
     void ChangeField(TLabeledEdit* edit);

@@ -147,6 +147,17 @@ TEST_F(EditingWindow, VelocityRescalesTheOffsetFromTheOldGrade)
     EXPECT_EQ(Session().Parameter().Filter.Value, 0);
 }
 
+// The same when the sensor comes in velocity mode with a filter: the correction rescales
+// the offset with the filter.
+TEST_F(EditingWindow, VelocityCorrectionRescalesTheOffsetToo)
+{
+    Start({.firmwareVersion = 3960607,
+        .registers = {{'D', "C20119"}, {'K', "000201"}, {'A', "00000001"}, {'N', "000FA0"}}});
+    EXPECT_EQ(host->Register('D'), "020119");
+    EXPECT_EQ(host->Register('N'), "0001F4");
+    EXPECT_EQ(Ui().Measurement->Offset->text(), "500");
+}
+
 // "0,5" becomes "0.5" and runs the 0.5 µm procedure twice: from the changed text and after it.
 TEST_F(EditingWindow, HalfMicronResolutionOnAQualifyingSensor)
 {
