@@ -108,6 +108,20 @@ TEST_F(EditingWindow, UltrasonicSpeedWritesTheScaleAndTheOffsetAgain)
     EXPECT_EQ(ControlColour(Ui().Measurement->Offset), WindowColour);
 }
 
+// A speed whose scale turns to 0.5 µm units doubles the offset register: beyond its 24 bits
+// the speed is not written.
+TEST_F(EditingWindow, UltrasonicSpeedThatTakesTheOffsetBeyondItsRegisterIsNotWritten)
+{
+    Start({.registers = {{'A', "00000001"}, {'N', "400000"}}});  // 4194304 µm
+    Type(Ui().ExpertSettings->UltrasonicSpeed, "400000");
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{"With this setting the offset does not fit the sensor's offset "
+                                                    "register\n(-8388608 to 8388607). Nothing was sent to the sensor."}));
+    EXPECT_EQ(WritesOf('U').back(), "UN040000");
+    EXPECT_EQ(host->Register('U'), "040000");
+    EXPECT_EQ(host->Register('N'), "400000");
+    EXPECT_EQ(Session().Parameter().UltrasonicSpeed.Value, 40000);
+}
+
 // The sensor holds up to 8 characters; a longer text is not written and is reported.
 TEST_F(EditingWindow, FactoryNumberIsWrittenAsTheSensorHoldsIt)
 {
