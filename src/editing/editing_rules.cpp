@@ -202,6 +202,11 @@ std::optional<int32_t> OffsetRegister(int32_t microns, int32_t filter, int32_t r
     return InOffsetRegister(resolution == 0 ? microns : product / resolution);
 }
 
+bool OffsetFollowsFilter(int32_t resolution, int32_t firmwareVersion)
+{
+    return resolution != 0 && !IsEarly39604Firmware(firmwareVersion);
+}
+
 int32_t ShownOffset(int32_t firmwareVersion, int32_t offset, int32_t resolution, int32_t filter, int32_t scale)
 {
     int32_t shown = offset;

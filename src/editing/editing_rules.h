@@ -94,6 +94,9 @@ inline constexpr ValueRange OffsetRegisterRange{-0x800000, 0x7FFFFF};
 // The offset register from the offset in µm o: (k × o × 2^filter) / resolution, k being
 // 2 in half-micron mode, truncating; nullopt when the register cannot hold it.
 std::optional<int32_t> OffsetRegister(int32_t microns, int32_t filter, int32_t resolution, bool halfMicron);
+// The register follows the offset in µm, the filter and the resolution, unless the
+// resolution is 0 or the firmware keeps the offset in µm.
+bool OffsetFollowsFilter(int32_t resolution, int32_t firmwareVersion);
 // The offset in µm that the Offset field shows for the register; the raw register on
 // firmware that keeps the offset in µm.
 int32_t ShownOffset(int32_t firmwareVersion, int32_t offset, int32_t resolution, int32_t filter, int32_t scale);

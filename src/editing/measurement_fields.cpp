@@ -42,7 +42,7 @@ bool EditingController::OffsetFitsResolution(int32_t resolution, bool halfMicron
 bool EditingController::OffsetFollowsFilter() const
 {
     const TSSICom::ParameterStruct& p = Set();
-    return p.Resolution.Value != 0 && !IsEarly39604Firmware(p.FirmwareVersion.Value);
+    return ::OffsetFollowsFilter(p.Resolution.Value, p.FirmwareVersion.Value);
 }
 
 void EditingController::OnChangeFilter()
@@ -80,7 +80,7 @@ void EditingController::RefuseOffsetRange(TRadioGroup* group, int formerItem)
 bool EditingController::OffsetFits(int32_t microns, int32_t resolution, bool halfMicron) const
 {
     const TSSICom::ParameterStruct& p = Set();
-    return resolution == 0 || IsEarly39604Firmware(p.FirmwareVersion.Value)
+    return !::OffsetFollowsFilter(resolution, p.FirmwareVersion.Value)
         || OffsetRegister(microns, p.Filter.Value, resolution, halfMicron).has_value();
 }
 

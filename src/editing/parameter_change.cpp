@@ -110,7 +110,7 @@ public:
     // resolution is 0 or the firmware keeps the offset in µm. False when it does not fit.
     bool WriteOffsetFromMicrons(int32_t microns)
     {
-        if (set_.Resolution.Value == 0 || IsEarly39604Firmware(Firmware()))
+        if (!OffsetFollowsFilter(set_.Resolution.Value, Firmware()))
             return true;
         return WriteOffset(
             OffsetRegister(microns, set_.Filter.Value, set_.Resolution.Value, IsHalfMicronScale(set_.Scale.Value)));
@@ -193,7 +193,7 @@ Refusal WriteFilter(ChangePlan& plan, int32_t filter)
     const P& read = plan.Read();
     plan.Write(&P::Filter, filter);
     std::optional<int32_t> offset = read.Offset.Value;
-    if (read.Resolution.Value != 0 && !IsEarly39604Firmware(plan.Firmware()))
+    if (OffsetFollowsFilter(read.Resolution.Value, plan.Firmware()))
         offset = RescaledOffset(read.Offset.Value, filter, read.Filter.Value);
     return plan.WriteOffset(offset) ? "" : OffsetOutOfRange();
 }
