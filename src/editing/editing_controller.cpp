@@ -129,8 +129,8 @@ void EditingController::CorrectFilter()
 }
 
 // The corrected value shows as changed until it is committed.
-void EditingController::Correct(
-    TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message, std::initializer_list<Write> writes)
+void EditingController::Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message,
+    std::initializer_list<Write> writes)
 {
     pendingMessages_.push_back(&message);
     element.Value = corrected;

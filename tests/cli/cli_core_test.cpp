@@ -44,7 +44,8 @@ TEST(CliArguments, OptionsStandAnywhere)
     EXPECT_EQ(options.command, "set");
     EXPECT_EQ(options.arguments, (std::vector<std::string>{"Offset", "-5", "--strict"}));
 
-    const cli::Options ended = cli::ParseArguments(Words({"--port", "0", "save", "f.qor", "--comment", "--", "--json"}));
+    const cli::Options ended
+        = cli::ParseArguments(Words({"--port", "0", "save", "f.qor", "--comment", "--", "--json"}));
     EXPECT_FALSE(ended.json);
     EXPECT_EQ(ended.arguments, (std::vector<std::string>{"f.qor", "--comment", "--json"}));
 

@@ -130,7 +130,8 @@ TEST_F(CliAgainstSensor, SetThatTakesTheOffsetBeyondItsRegisterWritesNothing)
         const std::string registers = SensorRegisters();
         const CliRun run = CliOnPort({"set", c.element, c.value});
         EXPECT_EQ(run.exitCode, 2);
-        ExpectOneErrorLine(run, std::string("invalid value '") + c.value + "' for " + c.element
+        ExpectOneErrorLine(run,
+            std::string("invalid value '") + c.value + "' for " + c.element
                 + ": the offset register (-8388608 to 8388607) cannot hold the offset with it");
         EXPECT_TRUE(WritesHeard().empty()) << testing::PrintToString(WritesHeard());
         EXPECT_EQ(SensorRegisters(), registers);

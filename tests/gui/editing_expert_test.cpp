@@ -114,8 +114,9 @@ TEST_F(EditingWindow, UltrasonicSpeedThatTakesTheOffsetBeyondItsRegisterIsNotWri
 {
     Start({.registers = {{'A', "00000001"}, {'N', "400000"}}});  // 4194304 µm
     Type(Ui().ExpertSettings->UltrasonicSpeed, "400000");
-    EXPECT_EQ(MessageTexts(), (std::vector<QString>{"With this setting the offset does not fit the sensor's offset "
-                                                    "register\n(-8388608 to 8388607). Nothing was sent to the sensor."}));
+    EXPECT_EQ(MessageTexts(),
+        (std::vector<QString>{"With this setting the offset does not fit the sensor's offset "
+                              "register\n(-8388608 to 8388607). Nothing was sent to the sensor."}));
     EXPECT_EQ(WritesOf('U').back(), "UN040000");
     EXPECT_EQ(host->Register('U'), "040000");
     EXPECT_EQ(host->Register('N'), "400000");
