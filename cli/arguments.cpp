@@ -1,6 +1,8 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "cli_error.h"
 
@@ -22,6 +24,7 @@ const char* const kUsage
       "  load FILE [--yes]      back up the sensor's set, then write the file's set into it;\n"
       "                         without --yes show the file and ask first\n"
       "--raw makes set write the one element alone.\n"
+      "Options may stand anywhere; after -- every word is an argument of the command.\n"
       "--port 0 is demo mode; without --port or --device the port of the window's settings is used.\n"
       "Backups go to $XDG_DATA_HOME/QOR/backups/<factory number>/.\n"
       "Exit codes: 0 success, 1 the sensor failed or a backup could not be written, 2 bad usage or input.\n";
@@ -33,8 +36,16 @@ int ParsePortNumber(std::string_view text)
     int port = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (error != std::errc{} || end != text.data() + text.size() || port < 0 || port > 255)
-        FailBadInput("--port needs a number from 0 to 255, not '" + std::string(text) + "'");
+        FailBadInput("--port needs a number from 0 to 255, not " + Quoted(text));
     return port;
+}
+
+// Anything else after the command, a negative number or an option of the command
+// itself such as --strict, is left to the command.
+bool IsGlobalOption(std::string_view argument)
+{
+    constexpr std::string_view kGlobal[] = {"--json", "--raw", "--help", "-h", "--port", "--device"};
+    return std::ranges::find(kGlobal, argument) != std::end(kGlobal);
 }
 
 std::string_view OptionValue(std::span<const std::string_view> arguments, size_t& position)
@@ -45,41 +56,59 @@ std::string_view OptionValue(std::span<const std::string_view> arguments, size_t
     return arguments[position];
 }
 
+// Takes the option at position (and its value); false for --help, which ends the parsing.
+bool TakeOption(Options& options, std::span<const std::string_view> arguments, size_t& position)
+{
+    const std::string_view option = arguments[position];
+    if (option == "--json") {
+        options.json = true;
+    } else if (option == "--raw") {
+        options.raw = true;
+    } else if (option == "--help" || option == "-h") {
+        options.help = true;
+        return false;
+    } else if (option == "--port" || option == "--device") {
+        if (options.port || !options.device.empty())
+            FailBadInput("give only one of --port and --device");
+        const std::string_view value = OptionValue(arguments, position);
+        if (option == "--port")
+            options.port = ParsePortNumber(value);
+        else if (value.empty())
+            FailBadInput("--device needs a path");
+        else
+            options.device = value;
+    } else {
+        FailBadInput("unknown option " + Quoted(option));
+    }
+    return true;
+}
+
 }  // namespace
 
 Options ParseArguments(std::span<const std::string_view> arguments)
 {
     Options options;
-    size_t position = 0;
-    for (; position < arguments.size() && arguments[position].starts_with("-"); ++position) {
-        const std::string_view option = arguments[position];
-        if (option == "--json") {
-            options.json = true;
-        } else if (option == "--raw") {
-            options.raw = true;
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-            return options;
-        } else if (option == "--port" || option == "--device") {
-            if (options.port || !options.device.empty())
-                FailBadInput("give only one of --port and --device");
-            const std::string_view value = OptionValue(arguments, position);
-            if (option == "--port")
-                options.port = ParsePortNumber(value);
-            else if (value.empty())
-                FailBadInput("--device needs a path");
-            else
-                options.device = value;
+    bool command = false;
+    bool optionsEnded = false;
+    for (size_t position = 0; position < arguments.size(); ++position) {
+        const std::string_view argument = arguments[position];
+        const bool option = !optionsEnded && argument.starts_with("-") && (!command || IsGlobalOption(argument));
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (option) {
+            if (!TakeOption(options, arguments, position))
+                return options;
+        } else if (!command) {
+            options.command = argument;
+            command = true;
         } else {
-            FailBadInput("unknown option " + std::string(option));
+            options.arguments.emplace_back(argument);
         }
     }
-    if (position == arguments.size())
+    if (!command)
         FailBadInput("no command given (try --help)");
-    options.command = arguments[position];
     if (options.raw && options.command != "set")
         FailBadInput("--raw applies only to set");
-    options.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(position) + 1, arguments.end());
     return options;
 }
 

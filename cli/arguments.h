@@ -10,7 +10,8 @@ namespace cli {
 
 extern const char* const kUsage;
 
-// The command line: [--port N | --device PATH] [--json] [--raw] COMMAND [ARG...].
+// The command line: [--port N | --device PATH] [--json] [--raw] COMMAND [ARG...], the
+// options before, between or after the command's words.
 struct Options {
     std::optional<int> port;
     std::string device;

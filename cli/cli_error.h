@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -11,6 +12,15 @@ struct CliError {
     ExitCode code;
     std::string message;
 };
+
+// A word of the user's in a message, in quotes and cut to a length that a message can carry.
+inline std::string Quoted(std::string_view word)
+{
+    constexpr size_t kLongest = 40;
+    if (word.size() <= kLongest)
+        return "'" + std::string(word) + "'";
+    return "'" + std::string(word.substr(0, kLongest)) + "...' (" + std::to_string(word.size()) + " characters)";
+}
 
 [[noreturn]] inline void FailBadInput(std::string message) { throw CliError{ExitCode::BadInput, std::move(message)}; }
 

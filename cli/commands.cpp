@@ -138,7 +138,7 @@ const Command& FindCommand(const Options& options)
             FailBadInput("wrong arguments, expected: " + std::string(command.synopsis));
         return command;
     }
-    FailBadInput("unknown command '" + options.command + "' (try --help)");
+    FailBadInput("unknown command " + Quoted(options.command) + " (try --help)");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "element_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -23,7 +22,6 @@ struct FieldRange {
 // Above 9999 mm the length goes out as hundreds and a code letter for 00 or 50.
 constexpr int64_t kLongestDigitLength = 9999;
 constexpr int64_t kLongLengthStep = 50;
-constexpr size_t kFactoryNumberLength = 8;
 
 int64_t PowerOfTen(int exponent)
 {
@@ -84,9 +82,8 @@ int32_t CheckModel(std::string_view text)
 
 std::string CheckFactoryNumber(std::string_view text)
 {
-    const auto isAlphanumeric = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
-    if (text.empty() || text.size() > kFactoryNumberLength || !std::all_of(text.begin(), text.end(), isAlphanumeric))
-        RefuseValue("FactoryNumber", text, "expected 1 to 8 letters or digits");
+    if (!IsFactoryNumber(text))
+        RefuseValue("FactoryNumber", text, "expected at most 8 printable ASCII characters");
     return std::string(text);
 }
 
@@ -103,14 +100,14 @@ void CheckWritable(int index)
 
 void RefuseValue(std::string_view name, std::string_view text, std::string_view expected)
 {
-    FailBadInput("invalid value '" + std::string(text) + "' for " + std::string(name) + ": " + std::string(expected));
+    FailBadInput("invalid value " + Quoted(text) + " for " + std::string(name) + ": " + std::string(expected));
 }
 
 int ElementIndexOf(std::string_view name)
 {
     const int index = TSSICom::ElementIndex(name);
     if (index < 0)
-        FailBadInput("unknown element '" + std::string(name) + "'");
+        FailBadInput("unknown element " + Quoted(name));
     return index;
 }
 

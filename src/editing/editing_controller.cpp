@@ -110,19 +110,32 @@ void EditingController::CorrectParameterSet()
 {
     TSSICom::ParameterStruct& p = Set();
     if (p.BitWidth.Valid && BitWidthRule(p.FirmwareVersion.Value, p.FrameOptions.Value, p.BitWidth.Value).correct)
-        Correct(p.BitWidth, CorrectedBitWidth, texts::BitWidthCorrection, &TSSICom::WriteBitWidth);
+        Correct(p.BitWidth, CorrectedBitWidth, texts::BitWidthCorrection, {&TSSICom::WriteBitWidth});
     if (p.Filter.Valid && FilterRule(p.FirmwareVersion.Value, p.PosDifVel.Value, p.Filter.Value).correct)
-        Correct(p.Filter, CorrectedFilter, texts::FilterCorrection, &TSSICom::WriteFilter);
+        CorrectFilter();
+}
+
+// The offset register is kept in filter units: it follows the filter to 0 from the grade as
+// read, as the velocity rule of the measuring mode does, so that the offset in µm stays.
+void EditingController::CorrectFilter()
+{
+    TSSICom::ParameterStruct& p = Set();
+    if (!p.Offset.Valid || !OffsetFollowsFilter()) {
+        Correct(p.Filter, CorrectedFilter, texts::FilterCorrection, {&TSSICom::WriteFilter});
+        return;
+    }
+    p.Offset.Value = RescaledOffset(p.Offset.Value, CorrectedFilter, p.Filter.Value).value_or(p.Offset.Value);
+    Correct(p.Filter, CorrectedFilter, texts::FilterCorrection, {&TSSICom::WriteFilter, &TSSICom::WriteOffset});
 }
 
 // The corrected value shows as changed until it is committed.
-void EditingController::Correct(
-    TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message, Write write)
+void EditingController::Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message,
+    std::initializer_list<Write> writes)
 {
     pendingMessages_.push_back(&message);
     element.Value = corrected;
     element.Changed = 1;
-    if (Send(write)) {
+    if (SendAll(writes)) {
         session_.MarkUnsaved();
         return;
     }

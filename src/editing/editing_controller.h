@@ -136,7 +136,9 @@ private:
     bool SendAll(std::initializer_list<Write> writes);
     void Conclude(bool written);
     void EndSession();
-    void Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message, Write write);
+    void CorrectFilter();
+    void Correct(TSSICom::DataElement& element, int32_t corrected, const BilingualMessage& message,
+        std::initializer_list<Write> writes);
 
     // An edit field's change handler: writes its element when the text converts within range.
     void ChangeField(TLabeledEdit* edit);
@@ -157,6 +159,10 @@ private:
 
     // ---- Dependent registers ----
     int32_t OffsetMicrons() const;
+    bool OffsetFits(int32_t microns, int32_t resolution, bool halfMicron) const;
+    // Shows the range message when the offset in the field does not fit at the resolution.
+    bool OffsetFitsResolution(int32_t resolution, bool halfMicron);
+    void RefuseOffsetRange(TRadioGroup* group, int formerItem);
     // The offset field as a strict integer; a message when it is none.
     std::optional<int32_t> StrictOffsetMicrons();
     bool HalfMicron() const;
@@ -170,7 +176,7 @@ private:
     void ShowScale();
     bool InternalLinearization() const;
     void RecomputeCycleTimesForLinearization();
-    void CheckShortLength(int32_t length);
+    void WriteShortLength(int32_t length);
     void RoundToFiftyMillimetres(int32_t length);
     void CheckFactoryNumber();
 

@@ -61,10 +61,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Shifts and products of the sensor's registers wrap at 32 bits as the sensor's own do.
 int32_t Wrapped(uint32_t value) { return static_cast<int32_t>(value); }
 uint32_t PowerOfTwo(int32_t exponent) { return uint32_t{1} << std::clamp(exponent, 0, 30); }
-// Truncating division without the one quotient that does not fit.
-int32_t Quotient(int32_t dividend, int32_t divisor)
+// The offset is computed whole: a result the register cannot hold is no offset at all.
+std::optional<int32_t> InOffsetRegister(int64_t offset)
 {
-    return Wrapped(static_cast<uint32_t>(int64_t{dividend} / divisor));
+    if (!OffsetRegisterRange.Contains(offset))
+        return std::nullopt;
+    return static_cast<int32_t>(offset);
 }
 
 }  // namespace
@@ -140,14 +142,25 @@ bool ExitAccepts(const FieldRule& rule, std::string_view text)
     return value && rule.exitRange.Contains(*value);
 }
 
+std::optional<int32_t> AcceptedValue(const FieldRule& rule, std::string_view text)
+{
+    return ExitAccepts(rule, text) ? ChangeValue(rule, text) : std::nullopt;
+}
+
+ValueRange AcceptedRange(const FieldRule& rule)
+{
+    return {std::max({rule.changeRange.low, rule.exitRange.low, AnyInt32.low}),
+        std::min({rule.changeRange.high, rule.exitRange.high, AnyInt32.high})};
+}
+
 bool IsHalfMicronEntry(std::string_view text) { return text == "0.5" || text == "0,5"; }
 
 bool ShortLengthAccepts(int32_t length) { return static_cast<uint32_t>(length) <= ShortLengthLimit; }
 
 bool IsFactoryNumber(std::string_view text)
 {
-    int32_t ignored = 0;
-    return ParseHex(text, ignored);
+    const auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+    return text.size() <= FactoryNumberLength && std::ranges::all_of(text, printable);
 }
 
 bool IsWSeriesModelIndex(int radioIndex) { return radioIndex == 2 || radioIndex == 3; }
@@ -182,12 +195,16 @@ bool HalfMicronQualifies(int32_t firmwareVersion, std::string_view modelReply)
 
 bool IsHalfMicronScale(int32_t scale) { return static_cast<uint32_t>(scale) > kHalfMicronScaleAbove; }
 
-int32_t OffsetRegister(int32_t microns, int32_t filter, int32_t resolution, bool halfMicron)
+std::optional<int32_t> OffsetRegister(int32_t microns, int32_t filter, int32_t resolution, bool halfMicron)
 {
-    if (resolution == 0)
-        return microns;
-    const uint32_t factor = halfMicron ? 2 : 1;
-    return Quotient(Wrapped(factor * static_cast<uint32_t>(microns) * PowerOfTwo(filter)), resolution);
+    const int64_t factor = halfMicron ? 2 : 1;
+    const int64_t product = factor * microns * PowerOfTwo(filter);
+    return InOffsetRegister(resolution == 0 ? microns : product / resolution);
+}
+
+bool OffsetFollowsFilter(int32_t resolution, int32_t firmwareVersion)
+{
+    return resolution != 0 && !IsEarly39604Firmware(firmwareVersion);
 }
 
 int32_t ShownOffset(int32_t firmwareVersion, int32_t offset, int32_t resolution, int32_t filter, int32_t scale)
@@ -201,10 +218,9 @@ int32_t ShownOffset(int32_t firmwareVersion, int32_t offset, int32_t resolution,
     return IsHalfMicronScale(scale) ? shown >> 1 : shown;
 }
 
-int32_t RescaledOffset(int32_t offset, int32_t newFilter, int32_t oldFilter)
+std::optional<int32_t> RescaledOffset(int32_t offset, int32_t newFilter, int32_t oldFilter)
 {
-    const int32_t product = Wrapped(static_cast<uint32_t>(offset) * PowerOfTwo(newFilter));
-    return Quotient(product, Wrapped(PowerOfTwo(oldFilter)));
+    return InOffsetRegister(int64_t{offset} * PowerOfTwo(newFilter) / PowerOfTwo(oldFilter));
 }
 
 int32_t ScaleForResolution(int32_t ultrasonicSpeed, int32_t resolution)
@@ -338,6 +354,13 @@ std::optional<KSerieResult> KSerieModel(int32_t firmwareVersion, int modelItem)
 }
 
 int32_t WithBit(int32_t value, int32_t bit, bool set) { return set ? value | bit : value & ~bit; }
+
+bool ExtrapolationOn(int32_t processOptions) { return (processOptions & ExtrapolationBit) != 0; }
+
+bool ProcessOptionsReachable(int32_t processOptions)
+{
+    return ExtrapolationOn(processOptions) || (processOptions & RealExtrapolationBit) == 0;
+}
 
 int32_t FrameOptionsForSiemens(int32_t frameOptions, bool checked, int32_t firmwareVersion)
 {

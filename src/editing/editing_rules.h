@@ -44,17 +44,23 @@ const FieldRule* FieldRuleOf(std::string_view fieldOrElement);
 // The value the change handler writes for the text; nullopt when it writes nothing.
 std::optional<int32_t> ChangeValue(const FieldRule& rule, std::string_view text);
 bool ExitAccepts(const FieldRule& rule, std::string_view text);
+// A value both the change handler writes and the exit check accepts, and their common range.
+std::optional<int32_t> AcceptedValue(const FieldRule& rule, std::string_view text);
+ValueRange AcceptedRange(const FieldRule& rule);
 
 // Resolution's exit check also takes the text of the 0.5 µm resolution.
 inline constexpr const char* HalfMicronText = "0.5";
 bool IsHalfMicronEntry(std::string_view text);  // "0.5" or "0,5"
-// Above this firmware the jitter window is not checked on exit, and a length is only stored.
+// Above this firmware the jitter window is not checked on exit, and a length is written
+// alone, up to a limit.
 inline constexpr int32_t ShortLengthFirmware = 6250000;
 inline constexpr int32_t ShortLengthLimit = 1000;
 // A length the short-length firmware takes (compared unsigned).
 bool ShortLengthAccepts(int32_t length);
 
-// A factory number the sensor can hold: 1 to 8 hexadecimal digits.
+// A factory number the sensor can take: at most 8 characters that its command can carry
+// (printable ASCII); shorter ones are padded with "0", letters go out in upper case.
+inline constexpr size_t FactoryNumberLength = 8;
 bool IsFactoryNumber(std::string_view text);
 
 // ---- W series ----
@@ -83,14 +89,20 @@ bool HalfMicronQualifies(int32_t firmwareVersion, std::string_view modelReply);
 
 // The scale above which positions are in 0.5 µm units.
 bool IsHalfMicronScale(int32_t scale);
+// The sensor's offset register holds 24 bits, signed.
+inline constexpr ValueRange OffsetRegisterRange{-0x800000, 0x7FFFFF};
 // The offset register from the offset in µm o: (k × o × 2^filter) / resolution, k being
-// 2 in half-micron mode; signed 32-bit, truncating.
-int32_t OffsetRegister(int32_t microns, int32_t filter, int32_t resolution, bool halfMicron);
+// 2 in half-micron mode, truncating; nullopt when the register cannot hold it.
+std::optional<int32_t> OffsetRegister(int32_t microns, int32_t filter, int32_t resolution, bool halfMicron);
+// The register follows the offset in µm, the filter and the resolution, unless the
+// resolution is 0 or the firmware keeps the offset in µm.
+bool OffsetFollowsFilter(int32_t resolution, int32_t firmwareVersion);
 // The offset in µm that the Offset field shows for the register; the raw register on
 // firmware that keeps the offset in µm.
 int32_t ShownOffset(int32_t firmwareVersion, int32_t offset, int32_t resolution, int32_t filter, int32_t scale);
-// The offset register after the filter changes from oldFilter to newFilter.
-int32_t RescaledOffset(int32_t offset, int32_t newFilter, int32_t oldFilter);
+// The offset register after the filter changes from oldFilter to newFilter; nullopt when
+// the register cannot hold it.
+std::optional<int32_t> RescaledOffset(int32_t offset, int32_t newFilter, int32_t oldFilter);
 
 // (u × 512) / (100 × r), u and r unsigned; the sensor's scale for a resolution change.
 int32_t ScaleForResolution(int32_t ultrasonicSpeed, int32_t resolution);
@@ -146,6 +158,10 @@ inline constexpr int32_t ExtrapolationBit = 0x02;      // ProcessOptions
 inline constexpr int32_t TempCompBit = 0x04;           // ProcessOptions
 inline constexpr int32_t RealExtrapolationBit = 0x08;  // ProcessOptions
 int32_t WithBit(int32_t value, int32_t bit, bool set);
+// Extrapolation needs the synchronous start; real extrapolation is a kind of extrapolation
+// and is offered only while extrapolation is on.
+bool ExtrapolationOn(int32_t processOptions);
+bool ProcessOptionsReachable(int32_t processOptions);
 // Family 39606 keeps the other bits of FrameOptions; older families know only 1 and 0.
 int32_t FrameOptionsForSiemens(int32_t frameOptions, bool checked, int32_t firmwareVersion);
 

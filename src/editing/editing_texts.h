@@ -75,6 +75,11 @@ inline constexpr BilingualMessage HalfMicronNotAvailable{{"ERROR", "FEHLER"},
         "Nicht verfügbar für diesen Sensortyp!\nVerfügbar nur für K Serie!"}};
 inline constexpr BilingualMessage OffsetExit{{"Bad Parameter", "Falscher Parameter"},
     {"Please enter a valid offset value", "Bitte geben Sie einen gültigen Offsetwert ein"}};
+inline constexpr BilingualMessage OffsetOutOfRange{{"Parameter out of range", "Parameter nicht im Wertebereich"},
+    {"With this setting the offset does not fit the sensor's offset register\n(-8388608 to 8388607). Nothing "
+     "was sent to the sensor.",
+        "Mit dieser Einstellung passt der Offset nicht in das Offsetregister des Sensors\n(-8388608 bis 8388607). "
+        "Es wurde nichts an den Sensor gesendet."}};
 inline constexpr BilingualMessage TemperatureBitWidth{{"Info", "Info"},
     {"Attention: Temperature measurement only possible\nwith a data width of 24 bits.\nIt will be set automatically "
      "to 24 bits.",

@@ -40,14 +40,12 @@ void EditingController::OnChangeFactoryNumber() { CheckFactoryNumber(); }
 
 void EditingController::ParameterPageExit() { CheckFactoryNumber(); }
 
-// An empty field was never written and passes, as it always did.
 void EditingController::CheckFactoryNumber()
 {
     if (!ExitCheckRuns())
         return;
     TLabeledEdit* edit = pages_.expertSettings.FactoryNumber;
-    const std::string text = edit->text().toStdString();
-    if (text.empty() || IsFactoryNumber(text))
+    if (IsFactoryNumber(edit->text().toStdString()))
         return;
     ConcludeExit(edit, false, texts::FactoryNumberExit);
 }
@@ -62,7 +60,7 @@ void EditingController::OnEditLength()
     p.Length.Value = *length;
     MarkChanged(p.Length, edit);
     if (p.FirmwareVersion.Value > ShortLengthFirmware) {
-        CheckShortLength(*length);
+        WriteShortLength(*length);
         return;
     }
     RoundToFiftyMillimetres(*length);
@@ -81,12 +79,16 @@ void EditingController::OnEditLength()
     pages_.expertSettings.SyncTiming->setText(Number(static_cast<uint32_t>(cycleTimes.syncTiming)));
 }
 
-// These sensors only store the length; a longer one than they take ends the session, so
+// These sensors take the length alone, without charge pump or cycle times, and as the
+// command line does it is written at once: a length kept only in the window would show as
+// changed while the sensor never got it. A longer one than they take ends the session, so
 // that the sensor is read again.
-void EditingController::CheckShortLength(int32_t length)
+void EditingController::WriteShortLength(int32_t length)
 {
-    if (ShortLengthAccepts(length))
+    if (ShortLengthAccepts(length)) {
+        Conclude(Send(&TSSICom::WriteLength));
         return;
+    }
     Set().Length.Value = ShortLengthLimit;
     session_.MarkSaved();
     session_.SetSessionActive(false);
@@ -109,7 +111,8 @@ void EditingController::RoundToFiftyMillimetres(int32_t length)
 
 void EditingController::OnChangeLength() { ExitField(pages_.expertSettings.Length, texts::LengthExit); }
 
-// The scale follows the speed, and the offset register the scale.
+// The scale follows the speed, and the offset register the scale: in half-micron units it
+// doubles, and must still fit.
 void EditingController::OnEditUltrasonicSpeed()
 {
     TLabeledEdit* edit = pages_.expertSettings.UltrasonicSpeed;
@@ -117,8 +120,13 @@ void EditingController::OnEditUltrasonicSpeed()
     if (!speed)
         return;
     TSSICom::ParameterStruct& p = Set();
+    const std::optional<int32_t> scale = ScaleForSpeed(*speed, p.Resolution.Value);
+    if (scale && !OffsetFits(OffsetMicrons(), p.Resolution.Value, IsHalfMicronScale(*scale))) {
+        Show(texts::OffsetOutOfRange, DialogIcon::Error);
+        return;
+    }
     p.UltrasonicSpeed.Value = *speed;
-    if (const std::optional<int32_t> scale = ScaleForSpeed(*speed, p.Resolution.Value))
+    if (scale)
         p.Scale.Value = *scale;
     MarkChanged(p.UltrasonicSpeed, edit);
     if (!SendAll({&TSSICom::WriteUltrasonicSpeed, &TSSICom::WriteScale})) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t Family39604 = 39604;
 constexpr int32_t Differential = 1;
-constexpr int32_t Velocity = 2;
+constexpr int SynchronousModeItem = 1;
 constexpr int32_t LowestResolution = 1;
 constexpr int32_t WSeriesLowestResolution = 10;
 
@@ -27,10 +27,22 @@ constexpr int32_t WSeriesLowestResolution = 10;
 
 bool EditingController::HalfMicron() const { return IsHalfMicronScale(Set().Scale.Value); }
 
+// A new resolution rescales the offset in the field, which must fit the register; the text
+// that is no number is left to the handler's own conversion.
+bool EditingController::OffsetFitsResolution(int32_t resolution, bool halfMicron)
+{
+    const std::optional<int32_t> microns = StrictInteger(pages_.measurement.Offset->text().toStdString());
+    if (!microns || FirmwareFamily(Set().FirmwareVersion.Value) == Family39604
+        || OffsetFits(*microns, resolution, halfMicron))
+        return true;
+    Show(texts::OffsetOutOfRange, DialogIcon::Error);
+    return false;
+}
+
 bool EditingController::OffsetFollowsFilter() const
 {
     const TSSICom::ParameterStruct& p = Set();
-    return p.Resolution.Value != 0 && !IsEarly39604Firmware(p.FirmwareVersion.Value);
+    return ::OffsetFollowsFilter(p.Resolution.Value, p.FirmwareVersion.Value);
 }
 
 void EditingController::OnChangeFilter()
@@ -39,12 +51,37 @@ void EditingController::OnChangeFilter()
     TSSICom::ParameterStruct& p = Set();
     if (ClickIgnored(Guard::On) || GroupRefused(group, p.Filter, group->itemIndex() != 0))
         return;
-    const int32_t oldFilter = p.Filter.Value;
-    p.Filter.Value = group->itemIndex();
-    MarkChanged(p.Filter, group);
+    const int32_t filter = group->itemIndex();
+    std::optional<int32_t> offset = p.Offset.Value;
     if (OffsetFollowsFilter())
-        p.Offset.Value = RescaledOffset(p.Offset.Value, p.Filter.Value, oldFilter);
+        offset = RescaledOffset(p.Offset.Value, filter, p.Filter.Value);
+    if (!offset) {
+        RefuseOffsetRange(group, p.Filter.Value);
+        return;
+    }
+    p.Filter.Value = filter;
+    MarkChanged(p.Filter, group);
+    p.Offset.Value = *offset;
     Conclude(SendAll({&TSSICom::WriteFilter, &TSSICom::WriteOffset}));
+}
+
+// A choice that would take the offset out of its register is taken back before anything is
+// written; the guard keeps the group's handler from acting on the way back.
+void EditingController::RefuseOffsetRange(TRadioGroup* group, int formerItem)
+{
+    Show(texts::OffsetOutOfRange, DialogIcon::Error);
+    ArmGuard();
+    group->setItemIndex(formerItem);
+    group->repaint();
+}
+
+// The register holds the offset in µm with the filter and this resolution, or the offset
+// does not follow them.
+bool EditingController::OffsetFits(int32_t microns, int32_t resolution, bool halfMicron) const
+{
+    const TSSICom::ParameterStruct& p = Set();
+    return !::OffsetFollowsFilter(resolution, p.FirmwareVersion.Value)
+        || OffsetRegister(microns, p.Filter.Value, resolution, halfMicron).has_value();
 }
 
 // The offset in µm is mirrored at the sensor's end, so that the origin stays where it is.
@@ -54,10 +91,15 @@ void EditingController::OnChangeDirection()
     TSSICom::ParameterStruct& p = Set();
     if (ClickIgnored(Guard::On) || GroupRefused(group, p.Direction, group->itemIndex() == 1))
         return;
+    TLabeledEdit* offset = pages_.measurement.Offset;
+    const std::string mirrored = MirrorOffset(offset->text().toStdString(), p.Length.Value, p.Model.Value);
+    if (!OffsetFits(LenientInteger(mirrored), p.Resolution.Value, HalfMicron())) {
+        RefuseOffsetRange(group, p.Direction.Value);
+        return;
+    }
     SetControlColour(group, ChangedColour);
     p.Direction.Value = group->itemIndex();
-    TLabeledEdit* offset = pages_.measurement.Offset;
-    offset->setText(QString::fromStdString(MirrorOffset(offset->text().toStdString(), p.Length.Value, p.Model.Value)));
+    offset->setText(QString::fromStdString(mirrored));
     OnEditOffset();
     p.Direction.Changed = 1;
     Conclude(Send(&TSSICom::WriteDirection));
@@ -97,20 +139,22 @@ bool EditingController::ClearOffsetForDifferential()
     return true;
 }
 
-// Newer firmware averages nothing in velocity mode: the filter goes to 0 and is locked.
+// Newer firmware averages nothing in velocity mode: the filter goes to 0 and is locked. The
+// filter's own handler runs first, while the element still holds the old grade, so that it
+// rescales the offset register from that grade.
 void EditingController::ApplyVelocityFilterRule()
 {
     TSSICom::ParameterStruct& p = Set();
     TRadioGroup* filter = pages_.measurement.FilterS;
-    if (!IsLate39606(p.FirmwareVersion.Value) || p.PosDifVel.Value != Velocity) {
+    if (!FilterRule(p.FirmwareVersion.Value, p.PosDifVel.Value, p.Filter.Value).locked) {
         filter->setEnabled(true);
         return;
     }
     Show(texts::VelocityFilter, DialogIcon::Information);
-    if (filter->itemIndex() != 0)
+    if (filter->itemIndex() != CorrectedFilter)
         SetControlColour(filter, ChangedColour);
-    p.Filter.Value = 0;
-    filter->setItemIndex(0);
+    filter->setItemIndex(CorrectedFilter);
+    p.Filter.Value = CorrectedFilter;
     p.Filter.Changed = 1;
     filter->setEnabled(false);
     Conclude(Send(&TSSICom::WriteFilter));
@@ -144,9 +188,12 @@ void EditingController::OnEditResolution()
     RecomputeCycleTimesForLinearization();
 }
 
-// False when the offset field holds no number: nothing is written then.
+// False when the offset field holds no number or its register would not hold the offset at
+// this resolution: nothing is written then.
 bool EditingController::ChangeResolution(int32_t resolution)
 {
+    if (!OffsetFitsResolution(resolution, false))
+        return false;
     TSSICom::ParameterStruct& p = Set();
     p.Resolution.Changed = 1;
     p.Scale.Changed = 1;
@@ -157,7 +204,7 @@ bool EditingController::ChangeResolution(int32_t resolution)
     if (!microns)
         return false;
     if (FirmwareFamily(p.FirmwareVersion.Value) != Family39604) {
-        p.Offset.Value = OffsetRegister(*microns, p.Filter.Value, resolution, false);
+        p.Offset.Value = *OffsetRegister(*microns, p.Filter.Value, resolution, false);
         p.Offset.Changed = 1;
     }
     if (WriteResolutionScaleOffset())
@@ -199,6 +246,8 @@ void EditingController::_05umClick()
         Show(texts::HalfMicronNotAvailable, DialogIcon::Error);
         return;
     }
+    if (!OffsetFitsResolution(LowestResolution, true))
+        return;
     SaveResolutionValues();
     p.Resolution.Changed = 1;
     p.Scale.Changed = 1;
@@ -209,7 +258,7 @@ void EditingController::_05umClick()
     if (!microns)
         return;
     if (FirmwareFamily(p.FirmwareVersion.Value) != Family39604) {
-        p.Offset.Value = OffsetRegister(*microns, p.Filter.Value, LowestResolution, true);
+        p.Offset.Value = *OffsetRegister(*microns, p.Filter.Value, LowestResolution, true);
         p.Offset.Changed = 1;
     }
     if (WriteResolutionScaleOffset())
@@ -220,6 +269,7 @@ void EditingController::_05umClick()
 }
 
 // While the firmware keeps the offset in µm, the field shows the register and cannot change.
+// An offset the register cannot hold is not written; leaving the field reports it.
 void EditingController::OnEditOffset()
 {
     if (Viewing())
@@ -230,12 +280,21 @@ void EditingController::OnEditOffset()
         edit->setText(Number(p.Offset.Value));
         return;
     }
-    p.Offset.Value = OffsetRegister(OffsetMicrons(), p.Filter.Value, p.Resolution.Value, HalfMicron());
+    const std::optional<int32_t> offset
+        = OffsetRegister(OffsetMicrons(), p.Filter.Value, p.Resolution.Value, HalfMicron());
+    if (!offset)
+        return;
+    p.Offset.Value = *offset;
     MarkChanged(p.Offset, edit);
     Conclude(Send(&TSSICom::WriteOffset));
 }
 
-void EditingController::OnChangeOffset() { ExitField(pages_.measurement.Offset, texts::OffsetExit); }
+void EditingController::OnChangeOffset()
+{
+    TLabeledEdit* edit = pages_.measurement.Offset;
+    if (ExitField(edit, texts::OffsetExit) && !OffsetFits(OffsetMicrons(), Set().Resolution.Value, HalfMicron()))
+        ConcludeExit(edit, false, texts::OffsetOutOfRange);
+}
 
 void EditingController::SlowAvarageFilterClick()
 {
@@ -306,10 +365,10 @@ void EditingController::ExtrapolationClick()
     QCheckBox* forward = pages_.measurement2.ExtrapolForward;
     SetControlColour(box, ChangedColour);
     options.Value = WithBit(options.Value, ExtrapolationBit, box->isChecked());
-    if (box->isChecked()) {
+    if (ExtrapolationOn(options.Value)) {
         if (WSeriesSelected())
             ArmGuard();
-        mode->setItemIndex(1);
+        mode->setItemIndex(SynchronousModeItem);
         mode->setEnabled(false);
         forward->setEnabled(true);
     } else {

@@ -8,6 +8,7 @@
 
 #include "editing_rules.h"
 #include "element_table.h"
+#include "page_rules.h"
 #include "wire_format.h"
 
 namespace {
@@ -38,7 +39,6 @@ constexpr ControlItems kControlItems[] = {
 };
 
 constexpr int32_t kDifferential = 1;
-constexpr int32_t kVelocity = 2;
 constexpr int32_t kOffsetLockedFamily = 39604;
 
 const ControlItems* ControlItemsOf(std::string_view element)
@@ -83,6 +83,15 @@ public:
         writes_.push_back(IndexOf(member));
     }
 
+    // False, and nothing written, for an offset the register cannot hold.
+    bool WriteOffset(std::optional<int32_t> offset)
+    {
+        if (!offset)
+            return false;
+        Write(&P::Offset, *offset);
+        return true;
+    }
+
     int32_t Firmware() const { return read_.FirmwareVersion.Value; }
 
     // The offset in µm that the Offset field shows for the set as read.
@@ -98,12 +107,12 @@ public:
     }
 
     // The Offset field's change handler: the register from the offset in µm, unless the
-    // resolution is 0 or the firmware keeps the offset in µm.
-    void WriteOffsetFromMicrons(int32_t microns)
+    // resolution is 0 or the firmware keeps the offset in µm. False when it does not fit.
+    bool WriteOffsetFromMicrons(int32_t microns)
     {
-        if (set_.Resolution.Value == 0 || IsEarly39604Firmware(Firmware()))
-            return;
-        Write(&P::Offset,
+        if (!OffsetFollowsFilter(set_.Resolution.Value, Firmware()))
+            return true;
+        return WriteOffset(
             OffsetRegister(microns, set_.Filter.Value, set_.Resolution.Value, IsHalfMicronScale(set_.Scale.Value)));
     }
 
@@ -122,10 +131,16 @@ private:
 
 using Refusal = std::string;
 
+Refusal OffsetOutOfRange()
+{
+    return "the offset register (" + std::to_string(OffsetRegisterRange.low) + " to "
+        + std::to_string(OffsetRegisterRange.high) + ") cannot hold the offset with it";
+}
+
 Refusal ChangeLength(ChangePlan& plan, const ParameterRequest& request)
 {
     const int32_t typed = request.value;
-    // This firmware only stores the length.
+    // This firmware takes the length alone.
     if (plan.Firmware() > ShortLengthFirmware) {
         if (!ShortLengthAccepts(typed))
             return "expected a length up to " + std::to_string(ShortLengthLimit) + " mm on this firmware";
@@ -152,8 +167,9 @@ Refusal ChangeResolution(ChangePlan& plan, const ParameterRequest& request)
     const int32_t speed = read.UltrasonicSpeed.Value;
     plan.Write(&P::Resolution, resolution);
     plan.Write(&P::Scale, request.halfMicron ? HalfMicronScale(speed) : ScaleForResolution(speed, resolution));
-    if (FirmwareFamily(plan.Firmware()) != kOffsetLockedFamily)
-        plan.Write(&P::Offset, OffsetRegister(microns, read.Filter.Value, resolution, request.halfMicron));
+    if (FirmwareFamily(plan.Firmware()) != kOffsetLockedFamily
+        && !plan.WriteOffset(OffsetRegister(microns, read.Filter.Value, resolution, request.halfMicron)))
+        return OffsetOutOfRange();
     if (plan.Linearization())
         plan.WriteCycleTimes(read.Length.Value, true);
     return {};
@@ -165,26 +181,24 @@ Refusal ChangeUltrasonicSpeed(ChangePlan& plan, const ParameterRequest& request)
     plan.Write(&P::UltrasonicSpeed, request.value);
     if (const std::optional<int32_t> scale = ScaleForSpeed(request.value, plan.Read().Resolution.Value)) {
         plan.Write(&P::Scale, *scale);
-        plan.WriteOffsetFromMicrons(microns);
+        if (!plan.WriteOffsetFromMicrons(microns))
+            return OffsetOutOfRange();
     }
     return {};
 }
 
-void WriteFilter(ChangePlan& plan, int32_t filter)
+// The offset register is kept in filter units, rescaled from the grade as read.
+Refusal WriteFilter(ChangePlan& plan, int32_t filter)
 {
     const P& read = plan.Read();
     plan.Write(&P::Filter, filter);
-    int32_t offset = read.Offset.Value;
-    if (read.Resolution.Value != 0 && !IsEarly39604Firmware(plan.Firmware()))
-        offset = RescaledOffset(offset, filter, read.Filter.Value);
-    plan.Write(&P::Offset, offset);
+    std::optional<int32_t> offset = read.Offset.Value;
+    if (OffsetFollowsFilter(read.Resolution.Value, plan.Firmware()))
+        offset = RescaledOffset(read.Offset.Value, filter, read.Filter.Value);
+    return plan.WriteOffset(offset) ? "" : OffsetOutOfRange();
 }
 
-Refusal ChangeFilter(ChangePlan& plan, const ParameterRequest& request)
-{
-    WriteFilter(plan, request.value);
-    return {};
-}
+Refusal ChangeFilter(ChangePlan& plan, const ParameterRequest& request) { return WriteFilter(plan, request.value); }
 
 // The offset is mirrored at a base that only some models have.
 Refusal ChangeDirection(ChangePlan& plan, const ParameterRequest& request)
@@ -192,7 +206,8 @@ Refusal ChangeDirection(ChangePlan& plan, const ParameterRequest& request)
     const P& read = plan.Read();
     if (MirrorBase(read.Length.Value, read.Model.Value)) {
         const std::string shown = std::to_string(plan.ShownMicrons());
-        plan.WriteOffsetFromMicrons(LenientInteger(MirrorOffset(shown, read.Length.Value, read.Model.Value)));
+        if (!plan.WriteOffsetFromMicrons(LenientInteger(MirrorOffset(shown, read.Length.Value, read.Model.Value))))
+            return OffsetOutOfRange();
     }
     plan.Write(&P::Direction, request.value);
     return {};
@@ -211,11 +226,10 @@ Refusal ChangePosDifVel(ChangePlan& plan, const ParameterRequest& request)
     plan.Write(&P::PosDifVel, measuring);
     plan.Write(&P::MagnetCount, magnets);
     // The late firmware averages nothing in velocity mode.
-    if (measuring == kVelocity && IsLate39606(plan.Firmware())) {
-        if (plan.Read().Filter.Value != 0)
-            WriteFilter(plan, 0);
-        else
-            plan.Write(&P::Filter, 0);
+    if (FilterRule(plan.Firmware(), measuring, plan.Read().Filter.Value).locked) {
+        if (plan.Read().Filter.Value != CorrectedFilter)
+            return WriteFilter(plan, CorrectedFilter);
+        plan.Write(&P::Filter, CorrectedFilter);
     }
     return {};
 }
@@ -228,12 +242,28 @@ Refusal ChangeFrameOptions(ChangePlan& plan, const ParameterRequest& request)
     return {};
 }
 
+// Extrapolation runs on the synchronous start: switching it on sets that start first, except on
+// a W-series sensor, which has none. Real extrapolation can only be chosen with it.
 Refusal ChangeProcessOptions(ChangePlan& plan, const ParameterRequest& request)
 {
+    if (!ProcessOptionsReachable(request.value))
+        return "real extrapolation (8) is only available with extrapolation (2)";
+    const P& read = plan.Read();
+    if (ExtrapolationOn(request.value) && read.Mode.Value != SynchronousMode && !IsWSeriesModel(read.Model.Value))
+        plan.Write(&P::Mode, SynchronousMode);
     const bool linearization = (request.value & LinearizationBit) != 0;
     if (linearization != plan.Linearization())
         plan.WriteCycleTimes(plan.Read().Length.Value, linearization);
     plan.Write(&P::ProcessOptions, request.value);
+    return {};
+}
+
+Refusal ChangeMode(ChangePlan& plan, const ParameterRequest& request)
+{
+    const P& read = plan.Read();
+    if (request.value != SynchronousMode && read.ProcessOptions.Valid && ExtrapolationOn(read.ProcessOptions.Value))
+        return "the start stays synchronous (2) while extrapolation is on";
+    plan.Write(&P::Mode, request.value);
     return {};
 }
 
@@ -250,6 +280,7 @@ constexpr Handler kHandlers[] = {
     {"PosDifVel", ChangePosDifVel},
     {"FrameOptions", ChangeFrameOptions},
     {"ProcessOptions", ChangeProcessOptions},
+    {"Mode", ChangeMode},
 };
 
 // A radio group or check box runs its handler only when its choice changes.
@@ -273,7 +304,7 @@ std::string RequestRefusal(std::string_view element, std::string_view text)
     if (const FieldRule* rule = FieldRuleOf(element)) {
         if (element == "Resolution" && IsHalfMicronEntry(text))
             return {};
-        return ChangeValue(*rule, text) ? "" : ExpectedRange(rule->changeRange);
+        return AcceptedValue(*rule, text) ? "" : ExpectedRange(AcceptedRange(*rule));
     }
     if (const ControlItems* items = ControlItemsOf(element)) {
         const std::optional<int32_t> value = StrictInteger(text);

@@ -25,9 +25,9 @@ struct ParameterRequest {
     bool halfMicron = false;  // Resolution "0.5" or "0,5": the 0.5 µm procedure
 };
 
-// Why the element's control refuses text, whatever the sensor: the change range of an edit
-// field, the items of a radio group or check box. Empty when the control takes it; elements
-// without a control take every value.
+// Why the element's control refuses text, whatever the sensor: an edit field takes what its
+// change handler writes and its exit check accepts, a radio group or check box its items.
+// Empty when the control takes it; elements without a control take every value.
 std::string RequestRefusal(std::string_view element, std::string_view text);
 
 struct ParameterChange {

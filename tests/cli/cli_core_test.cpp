@@ -32,6 +32,49 @@ TEST(CliArguments, OptionsBeforeTheCommandAndArgumentsAfterIt)
     EXPECT_FALSE(device.port);
 }
 
+// The command's own words stay in order; negative numbers and the command's options such as
+// --strict are its arguments, and after -- every word is.
+TEST(CliArguments, OptionsStandAnywhere)
+{
+    const cli::Options options
+        = cli::ParseArguments(Words({"set", "--raw", "Offset", "-5", "--json", "--port", "97", "--strict"}));
+    EXPECT_TRUE(options.raw);
+    EXPECT_TRUE(options.json);
+    EXPECT_EQ(options.port, 97);
+    EXPECT_EQ(options.command, "set");
+    EXPECT_EQ(options.arguments, (std::vector<std::string>{"Offset", "-5", "--strict"}));
+
+    const cli::Options ended
+        = cli::ParseArguments(Words({"--port", "0", "save", "f.qor", "--comment", "--", "--json"}));
+    EXPECT_FALSE(ended.json);
+    EXPECT_EQ(ended.arguments, (std::vector<std::string>{"f.qor", "--comment", "--json"}));
+
+    EXPECT_TRUE(cli::ParseArguments(Words({"get", "Length", "--help"})).help);
+    EXPECT_THROW(cli::ParseArguments(Words({"read", "--raw"})), CliError);
+}
+
+// A rejected word is echoed, but no longer than a message line can carry.
+TEST(CliArguments, RejectedWordsAreEchoedCut)
+{
+    const std::string longWord(5000, '7');
+    const std::string longOption = "--" + longWord;
+    for (const auto& arguments : {Words({"set", "BitWidth", longWord}), Words({longOption, "read"}),
+             Words({"--port", longWord, "read"}), Words({"get", longWord})}) {
+        try {
+            TSSICom link;
+            const cli::Options options = cli::ParseArguments(arguments);
+            if (options.command == "set")
+                cli::CheckParameterRequest(link.Parameter, options.arguments[0], options.arguments[1]);
+            else
+                cli::ElementIndexOf(options.arguments.empty() ? options.command : options.arguments[0]);
+            ADD_FAILURE() << "accepted";
+        } catch (const CliError& error) {
+            EXPECT_LT(error.message.size(), 160u) << error.message;
+            EXPECT_NE(error.message.find("7777...' ("), std::string::npos) << error.message;
+        }
+    }
+}
+
 TEST(CliArguments, MalformedCommandLinesAreBadUsage)
 {
     const std::vector<std::vector<std::string_view>> cases = {
@@ -144,7 +187,8 @@ TEST_F(CliElementInput, FactoryNumberIsAssignedAsText)
     EXPECT_EQ(link_.Parameter.FactoryNumber.Reply, "ab12");
     EXPECT_EQ(link_.Parameter.FactoryNumber.Value, 7);
 
-    for (const std::string_view text : {"", "123456789", "12-34"})
+    EXPECT_EQ(cli::CheckElementInput(link_.Parameter, "FactoryNumber", "12-G4").text, "12-G4");
+    for (const std::string_view text : {"123456789", "12\r4"})
         EXPECT_THROW(cli::CheckElementInput(link_.Parameter, "FactoryNumber", text), CliError) << text;
 }
 

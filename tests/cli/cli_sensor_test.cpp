@@ -110,6 +110,113 @@ TEST_F(CliAgainstSensor, SetDifferentialMeasuringZeroesTheOffsetFirst)
     EXPECT_EQ(SensorRegister('N'), 0u);
 }
 
+// An offset beyond the register's 24 bits is refused before anything is written: the
+// 9999 mm KH sensor's mirror at 1 µm, a stronger filter, a finer resolution.
+TEST_F(CliAgainstSensor, SetThatTakesTheOffsetBeyondItsRegisterWritesNothing)
+{
+    struct Case {
+        const char* element;
+        const char* value;
+        const char* resolution;
+        const char* offset;
+    };
+    sensor_.SetRegister('L', "KH9999");
+    for (const Case& c : {Case{"Direction", "1", "00000001", "000000"}, Case{"Filter", "3", "00000001", "100000"},
+             Case{"Resolution", "1", "00000005", "200000"}}) {
+        SCOPED_TRACE(c.element);
+        sensor_.SetRegister('A', c.resolution);
+        sensor_.SetRegister('N', c.offset);
+        sensor_.ClearLog();
+        const std::string registers = SensorRegisters();
+        const CliRun run = CliOnPort({"set", c.element, c.value});
+        EXPECT_EQ(run.exitCode, 2);
+        ExpectOneErrorLine(run,
+            std::string("invalid value '") + c.value + "' for " + c.element
+                + ": the offset register (-8388608 to 8388607) cannot hold the offset with it");
+        EXPECT_TRUE(WritesHeard().empty()) << testing::PrintToString(WritesHeard());
+        EXPECT_EQ(SensorRegisters(), registers);
+    }
+}
+
+// The late firmware zeroes the filter in velocity mode; the offset keeps its 500 µm.
+TEST_F(CliAgainstSensor, SetVelocityRescalesTheOffsetFromTheOldGrade)
+{
+    SetSensorFirmware(3960607);
+    sensor_.SetRegister('D', "C20119");  // grade 8
+    sensor_.SetRegister('A', "00000001");
+    sensor_.SetRegister('N', "000FA0");  // 500 µm in grade-8 units
+    const CliRun run = CliOnPort({"set", "PosDifVel", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "PosDifVel = 2\nMagnetCount = 1\nFilter = 0\nOffset = 500\n");
+    EXPECT_EQ(sensor_.Register('N'), "0001F4");
+}
+
+// The window's extrapolation check box: the synchronous start first, real extrapolation only
+// with extrapolation, and the start kept synchronous while it is on.
+TEST_F(CliAgainstSensor, SetProcessOptionsRunsTheWindowsExtrapolationRule)
+{
+    SetSensorFirmware(3960607);
+    const CliRun on = CliOnPort({"set", "ProcessOptions", "2"});
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_EQ(on.out, "Mode = 2\nProcessOptions = 2\n");
+    EXPECT_EQ(WritesHeard(), (std::vector<std::string>{"DN0A0119", "RN00000201"}));
+
+    const CliRun asynchronous = CliOnPort({"set", "Mode", "0"});
+    EXPECT_EQ(asynchronous.exitCode, 2);
+    ExpectOneErrorLine(asynchronous, "the start stays synchronous (2) while extrapolation is on");
+    ASSERT_EQ(CliOnPort({"set", "ProcessOptions", "0"}).exitCode, 0);
+    const CliRun realAlone = CliOnPort({"set", "ProcessOptions", "8"});
+    EXPECT_EQ(realAlone.exitCode, 2);
+    ExpectOneErrorLine(realAlone, "real extrapolation (8) is only available with extrapolation (2)");
+    EXPECT_EQ(sensor_.Register('R'), "00000001");
+    EXPECT_EQ(sensor_.Register('D'), "0A0119");
+}
+
+// What the window's exit check reports is refused too, before the sensor hears anything.
+TEST_F(CliAgainstSensor, SetRefusesWhatTheWindowsExitCheckRefuses)
+{
+    for (const char* element : {"Length", "UltrasonicSpeed"}) {
+        sensor_.ClearLog();
+        const CliRun run = CliOnPort({"set", element, "0"});
+        EXPECT_EQ(run.exitCode, 2) << element;
+        ExpectOneErrorLine(
+            run, std::string("invalid value '0' for ") + element + ": expected a decimal integer from 1 to 2147483646");
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(sensor_.ReceivedBytes().empty());
+    }
+}
+
+// The short-length firmware takes the length alone, as the window writes it.
+TEST_F(CliAgainstSensor, SetLengthOnShortLengthFirmwareWritesTheLengthAlone)
+{
+    SetSensorFirmware(6250001);
+    const CliRun run = CliOnPort({"set", "Length", "800"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Length = 800\n");
+    EXPECT_EQ(WritesHeard(), (std::vector<std::string>{"LNKH0800"}));
+    EXPECT_EQ(CliOnPort({"set", "Length", "1200"}).exitCode, 2);
+    EXPECT_EQ(sensor_.Register('L'), "KH0800");
+}
+
+// Options stand anywhere, as with other command-line tools.
+TEST_F(CliAgainstSensor, OptionsAfterTheCommandWorkAsBeforeIt)
+{
+    sensor_.SetRegister('N', "0003E8");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"set", "--raw", "Filter", "2"},
+             std::vector<std::string>{"set", "Filter", "2", "--raw", "--port", kPortArgument}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        sensor_.SetRegister('D', "020119");
+        sensor_.ClearLog();
+        const CliRun run = arguments.back() == kPortArgument ? Cli(arguments) : CliOnPort(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "Filter = 2\n");
+        EXPECT_EQ(WritesHeard().size(), 1u);
+        EXPECT_EQ(SensorRegister('N'), 0x3E8u);
+    }
+    const CliRun json = CliOnPort({"get", "Filter", "--json"});
+    EXPECT_EQ(json.out, "{\n  \"Filter\": {\"value\": 2, \"valid\": true}\n}\n");
+}
+
 TEST_F(CliAgainstSensor, SetThatTheWSeriesRefusesWritesNothing)
 {
     sensor_.SetRegister('L', "WH0500");
@@ -135,6 +242,12 @@ TEST_F(CliAgainstSensor, SetOfTheTextElements)
     ASSERT_EQ(CliOnPort({"set", "FactoryNumber", "ab12"}).exitCode, 0);
     EXPECT_EQ(sensor_.Register('F'), "0000AB12");
     EXPECT_EQ(CliOnPort({"get", "FactoryNumber"}).out, "FactoryNumber = 0000AB12\n");
+    // The same rule as the window's: letters beyond F are the sensor's to take.
+    ASSERT_EQ(CliOnPort({"set", "FactoryNumber", "g1"}).exitCode, 0);
+    EXPECT_EQ(sensor_.Register('F'), "000000G1");
+    const CliRun tooLong = CliOnPort({"set", "FactoryNumber", "123456789"});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(sensor_.Register('F'), "000000G1");
 
     ASSERT_EQ(CliOnPort({"set", "Model", "WB"}).exitCode, 0);
     EXPECT_EQ(SensorModelLetters(), "WB");

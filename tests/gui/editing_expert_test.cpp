@@ -73,22 +73,28 @@ TEST_F(EditingWindow, WbfLengthsSelectTheEightStageChargepump)
     EXPECT_EQ(host->Register('J'), "0000E0");
 }
 
-// These sensors only store the length; one above 1000 mm restarts the session.
-TEST_F(EditingWindow, ShortLengthFirmwareStoresTheLengthOnly)
+// These sensors take the length alone, as the command line writes it; one above 1000 mm
+// restarts the session.
+TEST_F(EditingWindow, ShortLengthFirmwareWritesTheLengthAlone)
 {
     Start({.firmwareVersion = 6250001});
     TLabeledEdit* length = Ui().ExpertSettings->Length;
     Type(length, "800");
     EXPECT_EQ(Session().Parameter().Length.Value, 800);
     EXPECT_EQ(ControlColour(length), ChangedColour);
-    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Writes().back(), "LNKH0800");
+    EXPECT_TRUE(WritesOf('J').empty());
+    EXPECT_TRUE(WritesOf('Z').empty());
+    EXPECT_EQ(host->Register('L'), "KH0800");
+    EXPECT_TRUE(Session().UnsavedChanges());
     EXPECT_TRUE(Session().SessionActive());
 
+    host->ClearLog();
     Type(length, "1200");
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Please enter a valid length (1...1000)"}));
     EXPECT_EQ(Session().Parameter().Length.Value, 1000);
     EXPECT_FALSE(Session().SessionActive());
-    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(host->Register('L'), "KH0120");  // the keystrokes before the last were lengths it takes
 }
 
 TEST_F(EditingWindow, UltrasonicSpeedWritesTheScaleAndTheOffsetAgain)
@@ -102,7 +108,22 @@ TEST_F(EditingWindow, UltrasonicSpeedWritesTheScaleAndTheOffsetAgain)
     EXPECT_EQ(ControlColour(Ui().Measurement->Offset), WindowColour);
 }
 
-// The sensor holds 1 to 8 hexadecimal digits; other text is not written and is reported.
+// A speed whose scale turns to 0.5 µm units doubles the offset register: beyond its 24 bits
+// the speed is not written.
+TEST_F(EditingWindow, UltrasonicSpeedThatTakesTheOffsetBeyondItsRegisterIsNotWritten)
+{
+    Start({.registers = {{'A', "00000001"}, {'N', "400000"}}});  // 4194304 µm
+    Type(Ui().ExpertSettings->UltrasonicSpeed, "400000");
+    EXPECT_EQ(MessageTexts(),
+        (std::vector<QString>{"With this setting the offset does not fit the sensor's offset "
+                              "register\n(-8388608 to 8388607). Nothing was sent to the sensor."}));
+    EXPECT_EQ(WritesOf('U').back(), "UN040000");
+    EXPECT_EQ(host->Register('U'), "040000");
+    EXPECT_EQ(host->Register('N'), "400000");
+    EXPECT_EQ(Session().Parameter().UltrasonicSpeed.Value, 40000);
+}
+
+// The sensor holds up to 8 characters; a longer text is not written and is reported.
 TEST_F(EditingWindow, FactoryNumberIsWrittenAsTheSensorHoldsIt)
 {
     Start();
@@ -110,6 +131,10 @@ TEST_F(EditingWindow, FactoryNumberIsWrittenAsTheSensorHoldsIt)
     Type(factoryNumber, "ab12");
     EXPECT_EQ(WritesOf('F').back(), "FN0000AB12");
     EXPECT_EQ(host->Register('F'), "0000AB12");
+    Type(factoryNumber, "g1");
+    EXPECT_EQ(WritesOf('F').back(), "FN000000G1");
+    Leave(factoryNumber, Ui().ExpertSettings->Length);
+    EXPECT_TRUE(dialogs.shown.empty());
 
     Type(factoryNumber, "123456789");
     EXPECT_EQ(host->Register('F'), "12345678");
@@ -123,7 +148,7 @@ TEST_F(EditingWindow, FactoryNumberIsCheckedWhenTheFocusLeavesThePages)
 {
     Start();
     Type(Ui().ExpertSettings->CycleTime, "1700");
-    Ui().ExpertSettings->FactoryNumber->setText("12g4");
+    Ui().ExpertSettings->FactoryNumber->setText("123456789");
     Ui().EEPROMUpdateButton->setFocus();
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Please enter a valid factory number"}));
 }

@@ -8,6 +8,8 @@ namespace {
 constexpr const char* VelocityNote
     = "Attention: Filter setting does not have\nany effect in velocity mode.\nIt will be zeroed automatically";
 constexpr const char* NotForThisSensor = "Not available for this Sensor type!\nAvailable only for K Series!";
+constexpr const char* OffsetOutOfRange = "With this setting the offset does not fit the sensor's offset register\n"
+                                         "(-8388608 to 8388607). Nothing was sent to the sensor.";
 
 }  // namespace
 
@@ -43,6 +45,61 @@ TEST_F(EditingWindow, DirectionMirrorsTheOffsetAtTheSensorsEnd)
     }
 }
 
+// The 9999 mm KH sensor at 1 µm: the mirrored offset does not fit the register's 24 bits,
+// nor does the offset of 0x100000 registers in grade 8. The choice is taken back unwritten.
+TEST_F(EditingWindow, ChoiceThatTakesTheOffsetBeyondItsRegisterIsTakenBack)
+{
+    struct Case {
+        const char* offset;
+        TRadioGroup* (*group)(Ui::TMainForm&);
+        int item;
+    };
+    const Case cases[] = {
+        {"000000", [](Ui::TMainForm& ui) { return ui.Measurement->Direction; }, 1},
+        {"100000", [](Ui::TMainForm& ui) { return ui.Measurement->FilterS; }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        Start({.lengthMm = 9999, .registers = {{'A', "00000001"}, {'N', c.offset}}});
+        const QString offsetText = Ui().Measurement->Offset->text();
+        TRadioGroup* group = c.group(Ui());
+        Click(group->button(c.item));
+        EXPECT_EQ(MessageTexts(), (std::vector<QString>{OffsetOutOfRange}));
+        EXPECT_EQ(group->itemIndex(), 0);
+        EXPECT_EQ(Ui().Measurement->Offset->text(), offsetText);
+        EXPECT_TRUE(Writes().empty()) << testing::PrintToString(Writes());
+        EXPECT_EQ(host->Register('N'), c.offset);
+        EXPECT_TRUE(Session().SessionActive());
+        EXPECT_FALSE(Ui().SSISettings->ControlSettings->isChecked());
+        form.reset();
+        host->Stop();
+    }
+}
+
+// A finer resolution rescales the offset too; typed offsets beyond the register are not
+// written, and leaving the field says so.
+TEST_F(EditingWindow, ResolutionOrOffsetBeyondTheRegisterWritesNothing)
+{
+    Start({.registers = {{'N', "200000"}}});  // 10485760 µm at 5 µm
+    Type(Ui().Measurement->Resolution, "1");
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{OffsetOutOfRange}));
+    EXPECT_TRUE(Writes().empty()) << testing::PrintToString(Writes());
+    EXPECT_EQ(Session().Parameter().Resolution.Value, 5);
+
+    dialogs.shown.clear();
+    TLabeledEdit* offset = Ui().Measurement->Offset;
+    Type(offset, "-41943040");
+    EXPECT_EQ(WritesOf('N').back(), "NN800000");  // the lowest register
+    host->ClearLog();
+    TypeAtEnd(offset, "5");
+    EXPECT_TRUE(Writes().empty()) << testing::PrintToString(Writes());
+    EXPECT_EQ(host->Register('N'), "800000");
+    Leave(offset, Ui().Measurement->Resolution);
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{OffsetOutOfRange}));
+    EXPECT_TRUE(FocusIn(offset));
+    EXPECT_EQ(Session().MissedPolls(), 65535u);
+}
+
 TEST_F(EditingWindow, DifferentialMeasuringSetsTheOffsetToZeroWithAWarning)
 {
     Start({.registers = {{'N', "000005"}}});
@@ -75,6 +132,30 @@ TEST_F(EditingWindow, VelocityModeLocksTheFilterOnNewerFirmware)
         form.reset();
         host->Stop();
     }
+}
+
+// The filter's handler takes the old grade before the velocity rule zeroes it: the offset
+// of 500 µm stays 500 µm.
+TEST_F(EditingWindow, VelocityRescalesTheOffsetFromTheOldGrade)
+{
+    Start({.firmwareVersion = 3960607, .registers = {{'D', "C20119"}, {'A', "00000001"}, {'N', "000FA0"}}});
+    ASSERT_EQ(Ui().Measurement->Offset->text(), "500");
+    Click(Ui().Measurement->PosDifVel->button(2));
+    EXPECT_EQ(host->Register('N'), "0001F4");
+    EXPECT_EQ(host->Register('D'), "020119");
+    EXPECT_EQ(Session().Parameter().Offset.Value, 500);
+    EXPECT_EQ(Session().Parameter().Filter.Value, 0);
+}
+
+// The same when the sensor comes in velocity mode with a filter: the correction rescales
+// the offset with the filter.
+TEST_F(EditingWindow, VelocityCorrectionRescalesTheOffsetToo)
+{
+    Start({.firmwareVersion = 3960607,
+        .registers = {{'D', "C20119"}, {'K', "000201"}, {'A', "00000001"}, {'N', "000FA0"}}});
+    EXPECT_EQ(host->Register('D'), "020119");
+    EXPECT_EQ(host->Register('N'), "0001F4");
+    EXPECT_EQ(Ui().Measurement->Offset->text(), "500");
 }
 
 // "0,5" becomes "0.5" and runs the 0.5 µm procedure twice: from the changed text and after it.
@@ -151,7 +232,7 @@ TEST_F(EditingWindow, ExtrapolationSetsTheSynchronousStart)
     EXPECT_EQ(Ui().SSISettings->Mode->itemIndex(), 1);
     EXPECT_FALSE(Ui().SSISettings->Mode->isEnabled());
     EXPECT_TRUE(Ui().Measurement2->ExtrapolForward->isEnabled());
-    EXPECT_EQ(host->Register('D'), "0A0119");
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"DN0A0119", "RN00000201"}));  // as `set ProcessOptions 2`
     EXPECT_EQ(Session().Parameter().ProcessOptions.Value & ExtrapolationBit, ExtrapolationBit);
 
     Click(extrapolation);

@@ -92,11 +92,11 @@ TEST(FieldRules, ShortLengthsAndFactoryNumbers)
     EXPECT_TRUE(ShortLengthAccepts(1000));
     EXPECT_FALSE(ShortLengthAccepts(1001));
     EXPECT_FALSE(ShortLengthAccepts(-1));  // compared unsigned
-    EXPECT_TRUE(IsFactoryNumber("ab12"));
-    EXPECT_TRUE(IsFactoryNumber("FFFFFFFF"));
-    EXPECT_FALSE(IsFactoryNumber("123456789"));
-    EXPECT_FALSE(IsFactoryNumber(""));
-    EXPECT_FALSE(IsFactoryNumber("12G4"));
+    // The sensor takes any 8 characters its command carries; it pads shorter ones.
+    for (const std::string_view taken : {"ab12", "FFFFFFFF", "12G4", "Z-9 /x", ""})
+        EXPECT_TRUE(IsFactoryNumber(taken)) << taken;
+    for (const std::string_view refused : {"123456789", "12\r4", "\xC3\xA4"})
+        EXPECT_FALSE(IsFactoryNumber(refused)) << refused;
 }
 
 TEST(WSeries, ModelsAndRefusedValues)
@@ -154,14 +154,30 @@ TEST(Offset, RegisterFromMicronsAndAfterAFilterChange)
 {
     EXPECT_EQ(OffsetRegister(1000, 2, 5, false), 800);
     EXPECT_EQ(OffsetRegister(1000, 2, 5, true), 1600);
-    EXPECT_EQ(OffsetRegister(-7, 0, 2, false), -3);                 // truncated towards zero
-    EXPECT_EQ(OffsetRegister(0x40000000, 1, 1, false), INT32_MIN);  // 32-bit product
-    EXPECT_EQ(OffsetRegister(123, 3, 0, false), 123);               // no resolution: left as it is
+    EXPECT_EQ(OffsetRegister(-7, 0, 2, false), -3);    // truncated towards zero
+    EXPECT_EQ(OffsetRegister(123, 3, 0, false), 123);  // no resolution: left as it is
 
     // Grade 2 to grade 8 and back to no filter.
     EXPECT_EQ(RescaledOffset(1000, 3, 1), 4000);
     EXPECT_EQ(RescaledOffset(4000, 0, 3), 500);
     EXPECT_EQ(RescaledOffset(-3, 0, 1), -1);
+}
+
+// The register holds 24 bits, signed: a result beyond them is refused, never wrapped.
+TEST(Offset, RegisterBeyondTwentyFourBitsIsNoOffset)
+{
+    EXPECT_EQ(OffsetRegister(8388607, 0, 1, false), 8388607);
+    EXPECT_EQ(OffsetRegister(-8388608, 0, 1, false), -8388608);
+    EXPECT_EQ(OffsetRegister(10116000, 0, 1, false), std::nullopt);  // 9999 mm KH mirrored at 1 µm
+    EXPECT_EQ(OffsetRegister(10116000, 0, 2, false), 5058000);
+    EXPECT_EQ(OffsetRegister(4194304, 0, 1, true), std::nullopt);    // doubled in half-micron units
+    EXPECT_EQ(OffsetRegister(-1048577, 3, 1, false), std::nullopt);  // grade 8
+    EXPECT_EQ(OffsetRegister(0x40000000, 1, 1, false), std::nullopt);
+    EXPECT_EQ(OffsetRegister(0x40000000, 30, 0x7FFFFFFF, false), std::nullopt);  // no 32-bit wrap hides it
+
+    EXPECT_EQ(RescaledOffset(0x100000, 3, 0), std::nullopt);
+    EXPECT_EQ(RescaledOffset(-0x100000, 3, 0), -0x800000);
+    EXPECT_EQ(RescaledOffset(0x7FFFFF, 0, 3), 0xFFFFF);
 }
 
 TEST(Scale, FromResolutionSpeedAndTheHalfMicronProcedure)

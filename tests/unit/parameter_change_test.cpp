@@ -46,10 +46,21 @@ TEST(RequestRefusal, FieldRangesAndControlItems)
 {
     EXPECT_EQ(RequestRefusal("BitWidth", "33"), "expected a decimal integer from 1 to 32");
     EXPECT_EQ(RequestRefusal("Resolution", "0,5"), "");
-    EXPECT_EQ(RequestRefusal("ErrorValue", "2147483648"), "expected a decimal 32-bit integer");
+    EXPECT_EQ(RequestRefusal("ErrorValue", "2147483648"), "expected a decimal integer from -2147483600 to 2147483600");
     EXPECT_EQ(RequestRefusal("Mode", "1"), "expected one of 0, 2");
     EXPECT_EQ(RequestRefusal("PosDifVel", "3"), "expected one of 0, 1, 2");
     EXPECT_EQ(RequestRefusal("Chargepump", "7"), "");  // no rule of its own
+}
+
+// What the window's change handler would write but its exit check then reports.
+TEST(RequestRefusal, TheExitCheckToo)
+{
+    EXPECT_EQ(RequestRefusal("Length", "0"), "expected a decimal integer from 1 to 2147483646");
+    EXPECT_EQ(RequestRefusal("UltrasonicSpeed", "0"), "expected a decimal integer from 1 to 2147483646");
+    EXPECT_EQ(RequestRefusal("ErrorValue", "2147483601"), "expected a decimal integer from -2147483600 to 2147483600");
+    EXPECT_EQ(RequestRefusal("Blanking", "256"), "expected a decimal integer from 0 to 255");
+    EXPECT_EQ(RequestRefusal("Length", "1"), "");
+    EXPECT_EQ(RequestRefusal("UltrasonicSpeed", "282000"), "");
 }
 
 TEST_F(ParameterChangeTest, HalfMicronResolutionOnlyForTheKSeries)
@@ -86,6 +97,53 @@ TEST_F(ParameterChangeTest, DirectionMirrorsTheOffsetWhenItChanges)
     EXPECT_EQ(Written("Direction", 0), (Names{"Direction"}));
 }
 
+// A value that takes the offset beyond the register's 24 bits is refused before anything
+// is written: the mirrored direction, a finer resolution or a stronger filter.
+TEST_F(ParameterChangeTest, OffsetBeyondItsRegisterRefusesTheValue)
+{
+    set().Length.Value = 9999;
+    set().Resolution.Value = 1;
+    struct Case {
+        const char* element;
+        int32_t value;
+        int32_t offset;
+    };
+    for (const Case& c : {Case{"Direction", 1, 0}, Case{"Filter", 3, 0x100000}, Case{"Resolution", 1, 0x200000},
+             Case{"UltrasonicSpeed", 400000, 0x400000}}) {
+        SCOPED_TRACE(c.element);
+        set().Resolution.Value = c.element == std::string_view("Resolution") ? 5 : 1;
+        set().Offset.Value = c.offset;
+        const TSSICom::ParameterStruct before = set();
+        const ParameterChange change = Apply(c.element, c.value);
+        EXPECT_EQ(change.refusal, "the offset register (-8388608 to 8388607) cannot hold the offset with it");
+        EXPECT_TRUE(change.writes.empty());
+        EXPECT_EQ(set().Offset.Value, before.Offset.Value);
+        EXPECT_EQ(set()[TSSICom::ElementIndex(c.element)].Value, before[TSSICom::ElementIndex(c.element)].Value);
+    }
+    set().Offset.Value = 0;
+    set().Resolution.Value = 2;
+    EXPECT_EQ(Written("Direction", 1), (Names{"Offset", "Direction"}));
+    EXPECT_EQ(set().Offset.Value, 10116000 / 2);
+}
+
+// Extrapolation runs on the synchronous start, as the window's check box sets it.
+TEST_F(ParameterChangeTest, ExtrapolationSetsTheSynchronousStartFirst)
+{
+    set().ProcessOptions = {.Value = 0, .Valid = 1};
+    EXPECT_EQ(Apply("ProcessOptions", RealExtrapolationBit).refusal,
+        "real extrapolation (8) is only available with extrapolation (2)");
+    EXPECT_EQ(Written("ProcessOptions", ExtrapolationBit | RealExtrapolationBit), (Names{"Mode", "ProcessOptions"}));
+    EXPECT_EQ(set().Mode.Value, 2);
+    EXPECT_EQ(Apply("Mode", 0).refusal, "the start stays synchronous (2) while extrapolation is on");
+    EXPECT_EQ(Written("ProcessOptions", ExtrapolationBit), (Names{"ProcessOptions"}));
+    EXPECT_EQ(Written("ProcessOptions", 0), (Names{"ProcessOptions"}));
+    EXPECT_EQ(Written("Mode", 0), (Names{"Mode"}));
+
+    set().Model.Value = ModelValue('W', 'H');  // no synchronous start: the mode stays
+    EXPECT_EQ(Written("ProcessOptions", ExtrapolationBit), (Names{"ProcessOptions"}));
+    EXPECT_EQ(set().Mode.Value, 0);
+}
+
 TEST_F(ParameterChangeTest, VelocityZeroesTheFilterOnLate39606Only)
 {
     set().Filter.Value = 1;
@@ -114,6 +172,7 @@ TEST_F(ParameterChangeTest, LinearizationBitRecomputesTheCycleTimesBeforeTheOpti
     set().Resolution.Value = 1;
     set().Length.Value = 400;
     set().ProcessOptions = {.Value = ExtrapolationBit, .Valid = 1};
+    set().Mode.Value = 2;  // synchronous, as extrapolation keeps it
     EXPECT_EQ(Written("ProcessOptions", ExtrapolationBit | LinearizationBit),
         (Names{"CycleTime", "SyncTiming", "ProcessOptions"}));
     EXPECT_EQ(set().CycleTime.Value, 1435);
