@@ -3,6 +3,8 @@
 #include <QFutureWatcher>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -373,11 +375,18 @@ TEST_F(MainWindow, ClickOnADisabledControlDuringAJobIsDropped)
     StartWithSensor();
     Tick();
     QRadioButton* binary = Ui().SSISettings->CodingGroup->button(0);
-    ASSERT_EQ(Ui().SSISettings->CodingGroup->itemIndex(), 1);
-    const QPointF centre = QRectF(binary->rect()).center();
+    // On the round mark: a radio button takes a click only there or on its text.
+    QStyleOptionButton option;
+    option.initFrom(binary);
+    const QPointF centre
+        = QRectF(binary->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, binary)).center();
     const QPointF inWindow = binary->mapTo(form.get(), centre);
     const std::pair<QObject*, QPointF> aims[] = {{binary, centre}, {form->windowHandle(), inWindow}};
     for (const auto& [receiver, position] : aims) {
+        {
+            const SensorSession::ViewUpdate quiet = Session().UpdateView();
+            Ui().SSISettings->CodingGroup->setItemIndex(1);
+        }
         // Seen before the window's filters: the job lasts until the click has come.
         std::atomic<bool> released = false;
         ObservedInput observed(QEvent::MouseButtonRelease, released);
