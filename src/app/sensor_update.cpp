@@ -89,8 +89,8 @@ bool SensorUpdate::StoreIfTheSensorAnswers(bool warnOfTaughtRange)
     const TSSICom::ParameterStruct& p = session_.Parameter();
     if (warnOfTaughtRange
         && ResolutionWarningDue(p.FirmwareVersion.Value, p.Resolution.Changed, p.StartPoint.Value, p.EndPoint.Value))
-        ShowMessage(
-            dialogs_, window_, session_.LanguageCode(), texts::ResolutionChanged, DialogButtons::Ok, DialogIcon::Warning);
+        ShowMessage(dialogs_, window_, session_.LanguageCode(), texts::ResolutionChanged, DialogButtons::Ok,
+            DialogIcon::Warning);
     if (!session_.Call(&TSSICom::CommitForFirmware))
         return false;
     session_.MarkSaved();

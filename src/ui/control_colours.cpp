@@ -43,8 +43,8 @@ void SetControlColour(QWidget* control, const QColor& colour)
     QPalette palette = part.widget->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, part.role, colour);
-    palette.setColor(QPalette::Disabled, part.role,
-        changed ? colour : QApplication::palette().color(QPalette::Disabled, part.role));
+    palette.setColor(
+        QPalette::Disabled, part.role, changed ? colour : QApplication::palette().color(QPalette::Disabled, part.role));
     for (QPalette::ColorRole text : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, text,
             changed ? kDisabledTextOnChanged : QApplication::palette().color(QPalette::Disabled, text));

@@ -31,8 +31,9 @@ TEST_F(MainWindow, EveryMenuEntryHasItsOwnMnemonicInBothLanguages)
 {
     StoreSettings(0, 0);
     StartWindow();
-    const QStringList english{"File", "Open...", "Save as...", "Print...", "Firmware Update", "Restore Factory Settings",
-        "Quit", "Test Sensor", "Language", "English", "Deutsch", "Help", "Content", "Info..."};
+    const QStringList english{"File", "Open...", "Save as...", "Print...", "Firmware Update",
+        "Restore Factory Settings", "Quit", "Test Sensor", "Language", "English", "Deutsch", "Help", "Content",
+        "Info..."};
     const QStringList german{"Datei", "Öffnen...", "Speichern unter...", "Drucken...", "Firmware Update",
         "Werkseinstellung wiederherstellen", "Beenden", "Test Sensor", "Sprache", "English", "Deutsch", "Hilfe",
         "Inhalt", "Info..."};
