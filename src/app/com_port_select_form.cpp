@@ -7,7 +7,7 @@
 #include "ui_com_port_select_form.h"
 
 TComPortSelectForm::TComPortSelectForm(QWidget* parent) :
-    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
     ui(std::make_unique<Ui::TComPortSelectForm>())
 {
     ui->setupUi(this);

@@ -1,6 +1,7 @@
 #include "disconnect_warning_form.h"
 
 #include "dialog_service.h"
+#include "sensor_probe.h"
 #include "sensor_session.h"
 #include "texts.h"
 #include "ui_disconnect_warning_form.h"
@@ -23,18 +24,18 @@ TDisconnectWarningForm::~TDisconnectWarningForm() = default;
 // other sensor keeps its own parameters.
 void TDisconnectWarningForm::UpdateButtonClick()
 {
-    const bool answers = session_.Run([](TSSICom& link) {
+    const SensorProbe probe = session_.Run([](TSSICom& link) {
         link.WakeUp();
-        return link.ReadFirmwareVersion() && link.ReadFactoryNumber();
+        return ProbeSensor(link, true);
     });
-    if (!answers) {
+    if (!probe.answers) {
         ShowError(texts::SensorNotConnected);
         return;
     }
-    const std::string& found = session_.Parameter().FactoryNumber.Reply;
-    if (found != session_.LastFactoryNumber()) {
+    if (probe.factoryNumber != session_.LastFactoryNumber()) {
         ShowError(QString(texts::OtherSensorConnected)
-                      .arg(QString::fromStdString(found), QString::fromStdString(session_.LastFactoryNumber())));
+                      .arg(QString::fromStdString(probe.factoryNumber),
+                          QString::fromStdString(session_.LastFactoryNumber())));
         return;
     }
     bool stored = false;

@@ -3,7 +3,7 @@
 #include "ui_language_select.h"
 
 TLanguageSelect::TLanguageSelect(QWidget* parent) :
-    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
     ui(std::make_unique<Ui::TLanguageSelect>())
 {
     ui->setupUi(this);
@@ -16,9 +16,6 @@ TLanguageSelect::~TLanguageSelect() = default;
 void TLanguageSelect::EnglishbuttonClick() { Choose(0); }
 
 void TLanguageSelect::DeutschbuttonClick() { Choose(1); }
-
-// Only the two buttons end the dialog.
-void TLanguageSelect::reject() { }
 
 void TLanguageSelect::Choose(uint8_t code)
 {

@@ -9,7 +9,7 @@ class TLanguageSelect;
 }
 
 // The language dialog of the first start: one button per language, each ending the
-// dialog with Accepted. It has no close button and ignores Escape. Code() is 0 for
+// dialog with Accepted. Its close button and Escape cancel it (Rejected). Code() is 0 for
 // English and 1 for German.
 class TLanguageSelect : public QDialog {
     Q_OBJECT
@@ -24,9 +24,6 @@ public:
     void DeutschbuttonClick();
 
     Ui::TLanguageSelect* Controls() const { return ui.get(); }
-
-public slots:
-    void reject() override;
 
 private:
     void Choose(uint8_t code);

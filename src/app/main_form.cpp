@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "about_form.h"
+#include "alt_letter_filter.h"
 #include "com_port_select_form.h"
 #include "dialog_service.h"
 #include "editing_controller.h"
@@ -38,7 +39,8 @@ TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Sleeper linkSleep, QWid
     QMainWindow(parent),
     ui(std::make_unique<Ui::TMainForm>()),
     dialogs_(dialogs),
-    session_(std::make_unique<SensorSession>(std::move(linkSleep)))
+    session_(std::make_unique<SensorSession>(std::move(linkSleep))),
+    altLetters_(std::make_unique<AltLetterFilter>())
 {
     ui->setupUi(this);
     CreateAreaControllers();
@@ -100,7 +102,8 @@ void TMainForm::RunStartUp()
     ApplyAccessLevel(settings.Value("FactoryKey").toString());
     ApplyLanguage();
     ui->ParameterPage->setCurrentWidget(ui->SSISettings);
-    ConnectAtStart();
+    if (!terminationRequested_)
+        ConnectAtStart();
     session_->Run([](TSSICom& link) { link.Sleep(StartUpPauseMs); });
     if (!terminationRequested_)
         show();
@@ -120,6 +123,8 @@ TAboutForm* TMainForm::SplashFadeIn()
     return splash;
 }
 
+// Cancelling the language dialog ends the program, as Quit in the port dialog does; nothing
+// is stored.
 void TMainForm::ChooseLanguage(const SettingsStore& settings)
 {
     if (settings.Contains("Language")) {
@@ -127,7 +132,10 @@ void TMainForm::ChooseLanguage(const SettingsStore& settings)
         return;
     }
     TLanguageSelect dialog(this);
-    dialogs_.ShowForm(dialog);
+    if (dialogs_.ShowForm(dialog) != QDialog::Accepted) {
+        RequestTermination();
+        return;
+    }
     dialog.raise();
     session_->SetLanguageCode(dialog.Code());
     SaveSetting("Language", dialog.Code());
@@ -170,10 +178,8 @@ bool TMainForm::ChoosePortInDialog(PortDialogOrigin origin)
     TComPortSelectForm dialog(parentWidget());
     dialog.SetCaptions(session_->LanguageCode());
     if (dialogs_.ShowForm(dialog) != QDialog::Accepted) {
-        if (origin == PortDialogOrigin::StartUp) {
-            terminationRequested_ = true;
-            QApplication::quit();
-        }
+        if (origin == PortDialogOrigin::StartUp)
+            RequestTermination();
         return false;
     }
     session_->SetComPortNumber(dialog.Selection());
@@ -182,6 +188,12 @@ bool TMainForm::ChoosePortInDialog(PortDialogOrigin origin)
     else
         session_->Call(&TSSICom::LoadDemoDefaults);
     return true;
+}
+
+void TMainForm::RequestTermination()
+{
+    terminationRequested_ = true;
+    QApplication::quit();
 }
 
 void TMainForm::OpenChosenPort()
@@ -226,7 +238,8 @@ void TMainForm::showEvent(QShowEvent* event)
 }
 
 // A long operation is stopped only when the user insists; the window closes once it has
-// ended. The session lets go of the sensor while every part of the window still exists.
+// ended. Changes that could not be stored keep the window open when the user stays. The
+// session lets go of the sensor while every part of the window still exists.
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (session_->LinkHeld()) {
@@ -237,7 +250,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
         }
         return;
     }
-    sensorUpdate_->FormClose();
+    if (!sensorUpdate_->FormClose()) {
+        event->ignore();
+        return;
+    }
     LetGoOfSensor();
     event->accept();
 }

@@ -10,6 +10,7 @@
 namespace Ui {
 class TMainForm;
 }
+class AltLetterFilter;
 class DialogService;
 class EditingController;
 class FilesController;
@@ -38,7 +39,7 @@ public:
     explicit TMainForm(DialogService& dialogs, TSerialCom::Sleeper linkSleep = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The port dialog was left with Quit during start-up: the program ends.
+    // The language or the port dialog was cancelled during start-up: the program ends.
     bool TerminationRequested() const { return terminationRequested_; }
     SensorSession& Session() const { return *session_; }
     Ui::TMainForm* Controls() const { return ui.get(); }
@@ -80,6 +81,7 @@ private:
     bool ChoosePortInDialog(PortDialogOrigin origin);
     void ChoosePortAgain(PortDialogOrigin origin);
     void OpenChosenPort();
+    void RequestTermination();
     void ConnectSignals();
     // Writes one setting. A failure is reported once per run, as soon as the language has texts.
     void SaveSetting(const QString& key, int value);
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<Supervision> supervision_;
     std::unique_ptr<SensorUpdate> sensorUpdate_;
     std::unique_ptr<OperationGuard> operationGuard_;
+    std::unique_ptr<AltLetterFilter> altLetters_;
     bool terminationRequested_ = false;
     bool settingsNotSavedShown_ = false;
     bool closeAfterOperation_ = false;

@@ -6,6 +6,7 @@
 OperationGuard::OperationGuard(SensorSession& session, Ui::TMainForm& ui) : ui_(ui)
 {
     connect(&session, &SensorSession::LinkHeldChanged, this, [this](bool held) { held ? Hold() : LetGo(); });
+    connect(&session, &SensorSession::OperationEnded, this, &OperationGuard::Finished);
     connect(&session, &SensorSession::OperationProgress, ui_.StatusLine,
         [this](const QString& text) { ui_.StatusLine->showMessage(text); });
 }
@@ -39,5 +40,11 @@ void OperationGuard::LetGo()
             action->setEnabled(enabled);
     widgets_.clear();
     actions_.clear();
+    finishing_ = std::make_unique<WaitCursor>();
+}
+
+void OperationGuard::Finished()
+{
+    finishing_.reset();
     ui_.StatusLine->clearMessage();
 }

@@ -4,6 +4,7 @@ add_library(ssi_app_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensor_probe.cpp
 )
 target_include_directories(ssi_app_rules PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 ssi_plain_library(ssi_app_rules)

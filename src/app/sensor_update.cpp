@@ -1,13 +1,16 @@
 #include "sensor_update.h"
 
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
 #include "control_colours.h"
+#include "element_controls.h"
 #include "dialog_service.h"
 #include "files_controller.h"
 #include "files_texts.h"
 #include "parameter_view.h"
+#include "sensor_probe.h"
 #include "sensor_session.h"
 #include "session_dialogs.h"
 #include "session_rules.h"
@@ -16,7 +19,7 @@
 
 SensorUpdate::SensorUpdate(SensorSession& session, DialogService& dialogs, Ui::TMainForm& ui, QTimer& timer,
     ParameterView& view, QWidget* window) :
-    session_(session), dialogs_(dialogs), timer_(timer), view_(view), window_(window)
+    session_(session), dialogs_(dialogs), timer_(timer), statusLine_(*ui.StatusLine), view_(view), window_(window)
 {
     connect(ui.EEPROMUpdateButton, &QPushButton::clicked, this, &SensorUpdate::EEPROMUpdateButtonClick);
     connect(ui.ExpertSettings2->ReadFactoryButton, &QPushButton::clicked, this, &SensorUpdate::ReadFactoryButtonClick);
@@ -27,55 +30,85 @@ SensorUpdate::SensorUpdate(SensorSession& session, DialogService& dialogs, Ui::T
 }
 
 // Commits the working registers to the sensor's EEPROM: "EN" on old firmware, "CN" on
-// newer, with a warning first when a changed resolution invalidates a taught range.
+// newer. A sensor that does not answer is told at once.
 void SensorUpdate::EEPROMUpdateButtonClick()
 {
     if (!session_.SessionActive())
         return;
     timer_.stop();
-    {
-        WaitCursor hourglass;
-        const TSSICom::ParameterStruct& p = session_.Parameter();
-        if (ResolutionWarningDue(p.FirmwareVersion.Value, p.Resolution.Changed, p.StartPoint.Value, p.EndPoint.Value))
-            ShowMessage(dialogs_, window_, session_.LanguageCode(), texts::ResolutionChanged, DialogButtons::Ok,
-                DialogIcon::Warning);
-        if (session_.Call(&TSSICom::CommitForFirmware)) {
-            session_.MarkSaved();
-        } else {
-            // Nothing was stored: the edits stay pending for the sensor's return.
-            ReportCommunicationError(dialogs_, window_, session_.LanguageCode());
-            session_.SetSessionActive(false);
-        }
+    if (StoreIfTheSensorAnswers(true)) {
+        const BusyNotice busy(statusLine_, Text(texts::StoringStatus));
+        session_.Call(&TSSICom::ResumeAfterStore);
+        view_.ShowParameterSet();
+    } else {
+        // Nothing was stored: the edits stay pending for the sensor's return.
+        ReportCommunicationError(dialogs_, window_, session_.LanguageCode());
+        session_.SetSessionActive(false);
     }
-    session_.Call(&TSSICom::ResumeAfterStore);
-    view_.ShowParameterSet();
     timer_.start();
 }
 
 // Closing writes the mode once more and stores what is not yet stored. Nothing goes to
 // a sensor when no parameter set was read in this run: its firmware, and so the meaning
 // of the store commands, is unknown, and the mode held here is not its own. A set once
-// read keeps the question, whatever later reads of the firmware brought.
-void SensorUpdate::FormClose()
+// read keeps the question, whatever later reads of the firmware brought. Changes that
+// cannot be stored are not given up without the user's word: staying keeps them pending,
+// and the supervision writes them into the sensor again when it answers.
+bool SensorUpdate::FormClose()
 {
     if (!session_.ParameterSetRead())
-        return;
+        return true;
     timer_.stop();
     const TSSICom::ParameterStruct& p = session_.Parameter();
     if (p.Mode.Valid)
         session_.Call(&TSSICom::WriteMode);
-    if (!IsNewFirmware(p.FirmwareVersion.Value)) {
-        if (session_.Call(&TSSICom::StoreEeprom))
-            session_.MarkSaved();
-        return;
+    if (IsNewFirmware(p.FirmwareVersion.Value)) {
+        if (!session_.UnsavedChanges())
+            return true;
+        const std::optional<DialogAnswer> answer = ShowMessage(dialogs_, window_, session_.LanguageCode(),
+            texts::EepromUpdateQuestion, DialogButtons::YesNo, DialogIcon::Question);
+        if (answer == DialogAnswer::No)
+            return true;
     }
-    if (!session_.UnsavedChanges())
-        return;
-    const std::optional<DialogAnswer> answer = ShowMessage(dialogs_, window_, session_.LanguageCode(),
-        texts::EepromUpdateQuestion, DialogButtons::YesNo, DialogIcon::Question);
-    if (answer != DialogAnswer::No && session_.Call(&TSSICom::CommitEeprom))
-        session_.MarkSaved();
+    if (StoreIfTheSensorAnswers(false) || !session_.UnsavedChanges() || QuitWithoutStoring())
+        return true;
+    session_.SetSessionActive(false);
+    timer_.start();
+    return false;
 }
+
+// A store command gets no reply: the sensor the set belongs to is asked first, so that a
+// store into the void does not pass for done. The warning about a taught range comes
+// before the commit, which clears the resolution's change mark.
+bool SensorUpdate::StoreIfTheSensorAnswers(bool warnOfTaughtRange)
+{
+    const BusyNotice busy(statusLine_, Text(texts::StoringStatus));
+    const std::string factoryNumber = session_.LastFactoryNumber();
+    if (!session_.Run([&factoryNumber](TSSICom& link) { return SameSensorAnswers(link, factoryNumber); }))
+        return false;
+    const TSSICom::ParameterStruct& p = session_.Parameter();
+    if (warnOfTaughtRange
+        && ResolutionWarningDue(p.FirmwareVersion.Value, p.Resolution.Changed, p.StartPoint.Value, p.EndPoint.Value))
+        ShowMessage(dialogs_, window_, session_.LanguageCode(), texts::ResolutionChanged, DialogButtons::Ok,
+            DialogIcon::Warning);
+    if (!session_.Call(&TSSICom::CommitForFirmware))
+        return false;
+    session_.MarkSaved();
+    return true;
+}
+
+bool SensorUpdate::QuitWithoutStoring()
+{
+    const uint8_t code = session_.LanguageCode();
+    const MessageText text = Pick(texts::StoreFailedOnClose, code).value();
+    const QStringList buttons{QString::fromStdString(Pick(texts::StayButton, code).value_or(texts::StayButton.english)),
+        QString::fromStdString(Pick(texts::QuitAnywayButton, code).value_or(texts::QuitAnywayButton.english))};
+    return dialogs_.Message(window_, QString::fromStdString(text.caption), QString::fromStdString(text.text),
+               DialogButtons::YesNo, DialogIcon::Warning, buttons)
+        == DialogAnswer::No;
+}
+
+QString SensorUpdate::Text(const BilingualText& text) const { return TextOrEmpty(Pick(text, session_.LanguageCode())); }
 
 void SensorUpdate::ReadFactoryButtonClick()
 {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include "bilingual_text.h"
 
 class DialogService;
 class ParameterView;
+class QStatusBar;
 class QTimer;
 class QWidget;
 class SensorSession;
@@ -22,17 +26,22 @@ public:
         QWidget* window);
 
     void EEPROMUpdateButtonClick();
-    void FormClose();
+    // False when the user stays because the changes could not be stored.
+    bool FormClose();
     void ReadFactoryButtonClick();
     void WriteFactoryButtonClick();
     void RestoreFactorySettings1Click();
 
 private:
     bool RestoreFactoryIntoWorkingRegisters();
+    bool StoreIfTheSensorAnswers(bool warnOfTaughtRange);
+    bool QuitWithoutStoring();
+    QString Text(const BilingualText& text) const;
 
     SensorSession& session_;
     DialogService& dialogs_;
     QTimer& timer_;
+    QStatusBar& statusLine_;
     ParameterView& view_;
     QWidget* window_;
 };

@@ -6,9 +6,11 @@
 #include "control_colours.h"
 #include "dialog_service.h"
 #include "disconnect_warning_form.h"
+#include "element_controls.h"
 #include "parameter_view.h"
 #include "sensor_session.h"
 #include "session_rules.h"
+#include "texts.h"
 #include "ui_main_form.h"
 
 namespace {
@@ -104,6 +106,7 @@ bool Supervision::StartSession()
         }
         session_.SetParameterSetRead();
     } else if (session_.UnsavedChanges()) {
+        const BusyNotice busy(*ui_.StatusLine, TextOrEmpty(Pick(texts::RewritingStatus, session_.LanguageCode())));
         session_.Call(&TSSICom::WriteAll);
         session_.MarkUnsaved();
     }

@@ -1,6 +1,8 @@
 #include "texts.h"
 
+#include <cctype>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "editing_texts.h"
@@ -51,6 +53,33 @@ constexpr ControlText kMainWindowRows[] = {
             "Zeigt den aktuellen Kommunikationsstatus mit dem Sensor an"}},
 };
 
+// The letters of the menu captions that carry no mnemonic of their own, chosen so that
+// no two entries of the menu bar, or of one menu, share a letter in either language.
+struct MenuMnemonic {
+    const char* control;
+    char english;
+    char german;
+};
+constexpr MenuMnemonic kMenuMnemonics[] = {
+    {"FileOpenItem", 'O', 'f'},
+    {"FileSaveAsItem", 'S', 'S'},
+    {"RestoreFactorySettings1", 'R', 'W'},
+    {"TestSensor", 'T', 'T'},
+    {"Language1", 'L', 'S'},
+    {"HelpMenu", 'H', 'H'},
+    {"HelpContentsItem", 'C', 'I'},
+    {"HelpAboutItem", 'n', 'n'},
+};
+
+void MarkMnemonic(ResolvedText& row, uint8_t languageCode)
+{
+    if (row.property != TextProperty::Caption)
+        return;
+    for (const MenuMnemonic& mnemonic : kMenuMnemonics)
+        if (std::string_view(mnemonic.control) == row.control)
+            row.text = WithMnemonic(row.text, languageCode == 1 ? mnemonic.german : mnemonic.english);
+}
+
 // The main window's own rows come first, from the language menu's hint on; the rows of the
 // parameter pages close the table.
 const std::vector<ControlText>& Catalogue()
@@ -76,5 +105,21 @@ std::span<const ControlText> LanguageTable() { return Catalogue(); }
 
 std::vector<ResolvedText> LanguageTexts(uint8_t languageCode, bool wbfModel)
 {
-    return ResolveTexts(Catalogue(), languageCode, wbfModel);
+    std::vector<ResolvedText> rows = ResolveTexts(Catalogue(), languageCode, wbfModel);
+    for (ResolvedText& row : rows)
+        MarkMnemonic(row, languageCode);
+    return rows;
+}
+
+// "&&" shows a single "&" and marks nothing.
+std::string WithMnemonic(const std::string& caption, char letter)
+{
+    for (size_t at = 0; at + 1 < caption.size(); ++at)
+        if (caption[at] == '&' && caption[++at] != '&')
+            return caption;
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (size_t at = 0; at < caption.size(); ++at)
+        if (lower(caption[at]) == lower(letter))
+            return caption.substr(0, at) + '&' + caption.substr(at);
+    return caption;
 }

@@ -68,6 +68,25 @@ inline constexpr BilingualMessage ResolutionChanged{{"Resolution changed!", "Auf
 inline constexpr BilingualMessage EepromUpdateQuestion{{"EEPROM update", "EEPROM update"},
     {"The changed parameters haven't been saved. Should they be saved now?",
         "Die geänderten Daten wurden nicht gespeichert. Speichern?"}};
+// When the window closes and the changes cannot be stored; English for codes other than
+// 0 and 1, so that changes are never lost without a word. Its first button keeps the
+// program open.
+inline constexpr BilingualMessage StoreFailedOnClose{{"EEPROM update", "EEPROM update"},
+    {"The sensor does not answer: the changed parameters could not be saved.\n\n"
+     "Stay, and they are written into the sensor again as soon as it answers; then press \"EEPROM Update\". "
+     "Quit, and the changes are lost.",
+        "Der Sensor antwortet nicht: die geänderten Daten konnten nicht gespeichert werden.\n\n"
+        "Bleiben Sie, werden sie wieder in den Sensor geschrieben, sobald er antwortet; wählen Sie dann "
+        "\"EEPROM Update\". Beenden Sie, gehen die Änderungen verloren."},
+    true};
+inline constexpr BilingualText StayButton{"Stay", "Bleiben"};
+inline constexpr BilingualText QuitAnywayButton{"Quit anyway", "Trotzdem beenden"};
+// The status line while the sensor stores its parameters, and while the edits of a sensor
+// that came back are written into it again.
+inline constexpr BilingualText StoringStatus{
+    "Storing the parameters in the sensor's EEPROM...", "Die Parameter werden im Sensor-EEPROM gespeichert..."};
+inline constexpr BilingualText RewritingStatus{"Writing the changed parameters into the sensor again...",
+    "Die geänderten Parameter werden wieder in den Sensor geschrieben..."};
 // Asked when the window is closed while a long sensor operation runs; English for codes
 // other than 0 and 1, so that the question is never skipped.
 inline constexpr BilingualMessage StopOperationQuestion{{"Sensor operation running", "Sensorvorgang läuft"},
@@ -96,5 +115,9 @@ const PortDialogTexts& PortDialogCaptions(uint8_t languageCode);
 // same texts as OriginLabel's, so applying the rows in order copies that hint.
 std::span<const ControlText> LanguageTable();
 
-// ResolveTexts of the main window's table.
+// ResolveTexts of the main window's table, each menu caption with its mnemonic.
 std::vector<ResolvedText> LanguageTexts(uint8_t languageCode, bool wbfModel);
+
+// The caption with "&" before the first occurrence of letter (in either case), unless it
+// marks a mnemonic of its own: it reads as before, and Alt with the letter reaches it.
+std::string WithMnemonic(const std::string& caption, char letter);

@@ -1,6 +1,7 @@
 #include "file_forms.h"
 
 #include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextDocument>
 #include <algorithm>
@@ -12,12 +13,38 @@
 #include "ui_file_comment_form.h"
 #include "ui_open_parameters_form.h"
 
+namespace {
+
+// Return starts a new line of the comment; Ctrl with it confirms the dialog.
+class ConfirmOnCtrlReturn : public QObject {
+public:
+    explicit ConfirmOnCtrlReturn(QDialog& dialog) : QObject(&dialog), dialog_(dialog) { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return false;
+        dialog_.accept();
+        return true;
+    }
+
+private:
+    QDialog& dialog_;
+};
+
+}  // namespace
+
 TFileCommentForm::TFileCommentForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFileCommentForm>())
 {
     ui->setupUi(this);
     CentreOnScreen(this);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->CommentField, &QPlainTextEdit::textChanged, this, &TFileCommentForm::KeepCommentWithinLimit);
+    ui->CommentField->installEventFilter(new ConfirmOnCtrlReturn(*this));
 }
 
 TFileCommentForm::~TFileCommentForm() = default;

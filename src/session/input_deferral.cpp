@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,10 +51,28 @@ bool InputDeferral::IsUserInput(const QEvent& event)
     }
 }
 
+// Input from the window system reaches the window first, which passes a pointer's event on
+// to the control under it; the program's own events reach the control directly.
+bool InputDeferral::AimsAtDisabledControl(QObject* receiver, const QEvent& event)
+{
+    QWidget* control = qobject_cast<QWidget*>(receiver);
+    if (auto* window = qobject_cast<QWindow*>(receiver); window && event.isSinglePointEvent()) {
+        const QPoint position = static_cast<const QSinglePointEvent&>(event).position().toPoint();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) {
+                QWidget* child = top->childAt(position);
+                control = child ? child : top;
+            }
+    }
+    return control && !control->isEnabled();
+}
+
 bool InputDeferral::eventFilter(QObject* receiver, QEvent* event)
 {
     if (holders_ == 0 || !IsUserInput(*event))
         return false;
+    if (AimsAtDisabledControl(receiver, *event))
+        return true;
     held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
     inputWaiting_ = true;
     return true;

@@ -11,8 +11,10 @@ class QEvent;
 
 // Holds back the user's input while a sensor job runs and hands it on once the window is
 // free again: a click made during a transaction is carried out after the handler that
-// started it has finished, never in the middle of it. Other events (painting, timers)
-// pass, so the window stays alive.
+// started it has finished, never in the middle of it. Input aimed at a disabled control is
+// dropped: the control may be usable by the time the input would be handed on, and the user
+// acted on a control that could not take it. Other events (painting, timers) pass, so the
+// window stays alive.
 class InputDeferral : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ private:
         std::unique_ptr<QEvent> event;
     };
     static bool IsUserInput(const QEvent& event);
+    static bool AimsAtDisabledControl(QObject* receiver, const QEvent& event);
     static bool ReachesTopWindow(const QObject* receiver);
     void HandOn();
 

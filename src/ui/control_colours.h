@@ -8,7 +8,8 @@ class QWidget;
 
 // Background colours of the parameter controls and their hints.
 // An edit (also the edit of a TLabeledEdit, and a list) is coloured in its base colour;
-// any other control (radio group, check box, group box) in its window colour, filled.
+// any other control (radio group, check box, group box) in the colour of its background
+// role, filled. A disabled control keeps the disabled look unless its change is marked.
 
 // The mark of a control whose parameter has changed and is not yet in the EEPROM.
 inline const QColor ChangedColour{0xA6, 0xCA, 0xF0};

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace {
 
@@ -132,7 +133,11 @@ QString QtDialogService::SaveFileName(QWidget* parent, const QString& caption, c
     return RunFileDialog(parent, caption, filter, defaultExtension, fileName, true);
 }
 
-int QtDialogService::ShowForm(QDialog& form) { return form.exec(); }
+int QtDialogService::ShowForm(QDialog& form)
+{
+    FrameAsDialog(form);
+    return form.exec();
+}
 
 DialogAnswer ScriptedDialogService::Message(QWidget*, const QString& caption, const QString& text,
     DialogButtons buttons, DialogIcon icon, const QStringList& buttonTexts)
@@ -176,6 +181,7 @@ int ScriptedDialogService::ShowForm(QDialog& form)
     forms.pop_front();
     // Up and modal as under exec(), so that input meant for the window behind it waits.
     const bool wasShowModal = form.testAttribute(Qt::WA_ShowModal);
+    FrameAsDialog(form);
     form.setAttribute(Qt::WA_ShowModal, true);
     form.setResult(QDialog::Rejected);
     form.show();
@@ -184,6 +190,16 @@ int ScriptedDialogService::ShowForm(QDialog& form)
     form.hide();
     form.setAttribute(Qt::WA_ShowModal, wasShowModal);
     return leftOpen ? QDialog::Rejected : form.result();
+}
+
+void FrameAsDialog(QDialog& form)
+{
+    const Qt::WindowFlags buttons
+        = Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint;
+    const Qt::WindowFlags flags = form.windowFlags();
+    if ((flags & Qt::CustomizeWindowHint) && !(flags & buttons))
+        return;
+    form.setWindowFlags((flags | Qt::CustomizeWindowHint) & ~buttons);
 }
 
 void CentreOnScreen(QWidget* dialog)
@@ -195,3 +211,11 @@ void CentreOnScreen(QWidget* dialog)
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+BusyNotice::BusyNotice(QStatusBar& statusLine, const QString& text) : statusLine_(statusLine)
+{
+    statusLine_.showMessage(text);
+    statusLine_.repaint();
+}
+
+BusyNotice::~BusyNotice() { statusLine_.clearMessage(); }

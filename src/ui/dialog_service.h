@@ -8,6 +8,7 @@
 #include <vector>
 
 class QDialog;
+class QStatusBar;
 class QWidget;
 
 // Every message box, question, file dialog and modal form of the program goes through the
@@ -100,6 +101,10 @@ private:
     QString NextFileName(FileRequest request);
 };
 
+// A form shown by either service is framed as a dialog: no minimise or maximise button,
+// whatever its layout asked for; whether it has a close button is its own choice.
+void FrameAsDialog(QDialog& form);
+
 // Places a dialog in the middle of the screen it is on.
 void CentreOnScreen(QWidget* dialog);
 
@@ -110,4 +115,18 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The hourglass and a text in the status line while a sensor sequence runs, from
+// construction to destruction. An empty text shows the hourglass alone.
+class BusyNotice {
+public:
+    BusyNotice(QStatusBar& statusLine, const QString& text);
+    ~BusyNotice();
+    BusyNotice(const BusyNotice&) = delete;
+    BusyNotice& operator=(const BusyNotice&) = delete;
+
+private:
+    WaitCursor hourglass_;
+    QStatusBar& statusLine_;
 };

@@ -2,6 +2,9 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -49,6 +52,29 @@ bool WaitOnLinkThread(const std::function<bool()>& condition)
     }
     return condition();
 }
+
+// Notes that an event of a type has come to any receiver, before the filters installed
+// earlier see it.
+class ObservedInput : public QObject {
+public:
+    ObservedInput(QEvent::Type type, std::atomic<bool>& seen) : type_(type), seen_(seen)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ObservedInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_)
+            seen_ = true;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::atomic<bool>& seen_;
+};
 
 std::chrono::nanoseconds ThreadCpuTime()
 {
@@ -338,4 +364,44 @@ TEST_F(MainWindow, NoTickWhileAnotherJobRuns)
     });
     EXPECT_TRUE(tickCalled);
     EXPECT_TRUE(Sent().empty());
+}
+
+// A click on a control that is disabled while a job runs (the pages during a file load) is
+// dropped, also when the control is usable again by the time held input is handed on; it
+// makes no difference whether the click comes to the control or, as from the window
+// system, to its window.
+TEST_F(MainWindow, ClickOnADisabledControlDuringAJobIsDropped)
+{
+    StartWithSensor();
+    Tick();
+    QRadioButton* binary = Ui().SSISettings->CodingGroup->button(0);
+    // On the round mark: a radio button takes a click only there or on its text.
+    QStyleOptionButton option;
+    option.initFrom(binary);
+    const QPointF centre
+        = QRectF(binary->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, binary)).center();
+    const QPointF inWindow = binary->mapTo(form.get(), centre);
+    const std::pair<QObject*, QPointF> aims[] = {{binary, centre}, {form->windowHandle(), inWindow}};
+    for (const auto& [receiver, position] : aims) {
+        {
+            const SensorSession::ViewUpdate quiet = Session().UpdateView();
+            Ui().SSISettings->CodingGroup->setItemIndex(1);
+        }
+        // Seen before the window's filters: the job lasts until the click has come.
+        std::atomic<bool> released = false;
+        ObservedInput observed(QEvent::MouseButtonRelease, released);
+        Ui().ParameterPage->setEnabled(false);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(receiver,
+                new QMouseEvent(type, position, binary->mapToGlobal(centre), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        host->ClearLog();
+        Session().Run([&released](TSSICom&) { WaitOnLinkThread([&] { return released.load(); }); });
+        ASSERT_TRUE(released);
+        Ui().ParameterPage->setEnabled(true);
+        QTest::qWait(100);
+        EXPECT_EQ(Ui().SSISettings->CodingGroup->itemIndex(), 1);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_FALSE(Session().InputWaiting());
+    }
 }

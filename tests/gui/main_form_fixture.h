@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -131,6 +132,26 @@ protected:
     DialogService* windowDialogs = &dialogs;
     std::unique_ptr<sim::PtyHost> host;
     std::unique_ptr<TMainForm> form;
+};
+
+// The texts the status line shows, each with whether the hourglass is up at that moment.
+class StatusNotices {
+public:
+    explicit StatusNotices(QStatusBar* statusLine)
+    {
+        connection_ = QObject::connect(statusLine, &QStatusBar::messageChanged, [this](const QString& text) {
+            if (!text.isEmpty())
+                shown.push_back({text, QApplication::overrideCursor() != nullptr});
+        });
+    }
+    ~StatusNotices() { QObject::disconnect(connection_); }
+    StatusNotices(const StatusNotices&) = delete;
+    StatusNotices& operator=(const StatusNotices&) = delete;
+
+    std::vector<std::pair<QString, bool>> shown;
+
+private:
+    QMetaObject::Connection connection_;
 };
 
 inline const QColor Red{255, 0, 0};

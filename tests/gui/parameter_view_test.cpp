@@ -1,3 +1,5 @@
+#include <QLineEdit>
+
 #include "main_form_fixture.h"
 
 TEST_F(MainWindow, TemperatureBitForcesBitWidth24OnNewFirmware)
@@ -152,4 +154,16 @@ TEST_F(MainWindow, CorrectionMessageComesWithTheCorrectedValueOnScreen)
     }).base();
     EXPECT_LT(write, lastLinearizationRead);  // the correction goes out before the page's reads
     form.reset();                             // while watching is still there
+}
+
+// The range points are taught with the magnet, never typed.
+TEST_F(MainWindow, RangePointsTakeNoTyping)
+{
+    StartWithSensor();
+    Tick();
+    for (TLabeledEdit* point : {Ui().Measurement2->StartPoint, Ui().Measurement2->EndPoint}) {
+        EXPECT_TRUE(point->isEnabled());
+        QTest::keyClicks(point->edit(), "12");
+        EXPECT_EQ(point->text(), "not defined");
+    }
 }

@@ -132,3 +132,89 @@ TEST_F(MainWindow, CloseAsksAlsoAfterAFailedFirmwareRead)
     EXPECT_EQ(dialogs.shown.back().caption, "EEPROM update");
     EXPECT_TRUE(Eventually([&] { return host->Counts().commit == 1; }));
 }
+
+// A store command gets no reply: without a sensor the click is answered at once, instead of
+// after the store's wait, the wake-up and a refresh that all pass for nothing.
+TEST_F(MainWindow, UpdateWithoutASensorIsAnsweredAtOnce)
+{
+    StartWithSensor({.firmwareVersion = 3960101});
+    Tick();
+    Session().MarkUnsaved();
+    host->SetFaults({.dead = true});
+    clock.Clear();
+    Ui().EEPROMUpdateButton->click();
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"Communication Error"});
+    EXPECT_LT(clock.TotalMs(), 1000u);
+    EXPECT_EQ(host->Counts().commit, 0);
+    EXPECT_TRUE(Session().UnsavedChanges());
+    EXPECT_TRUE(Ui().EEPROMUpdateButton->isEnabled());
+    EXPECT_FALSE(Session().SessionActive());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindow, UpdateShowsTheHourglassAndAStatusText)
+{
+    for (const auto& [language, text] : {std::pair{0, "Storing the parameters in the sensor's EEPROM..."},
+             std::pair{1, "Die Parameter werden im Sensor-EEPROM gespeichert..."}}) {
+        StartWithSensor({.firmwareVersion = 3960101}, language);
+        Tick();
+        Session().MarkUnsaved();
+        const StatusNotices notices(Ui().StatusLine);
+        Ui().EEPROMUpdateButton->click();
+        EXPECT_EQ(host->Counts().commit, 1);
+        ASSERT_FALSE(notices.shown.empty());
+        EXPECT_EQ(notices.shown.front(), (std::pair<QString, bool>{text, true}));
+        EXPECT_TRUE(Ui().StatusLine->currentMessage().isEmpty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        form.reset();
+        host->Stop();
+    }
+}
+
+// Closing with changes the sensor cannot take any more: the user is told, and may stay
+// until the sensor is back (it then gets the changes again and the store succeeds) or
+// quit anyway.
+TEST_F(MainWindow, CloseThatCannotStoreLetsTheUserStayOrQuit)
+{
+    const auto startWithPendingEdit = [&](int language) {
+        StartWithSensor({.firmwareVersion = 3960101}, language);
+        Tick();
+        Session().Parameter().BitWidth.Value = 24;
+        Session().Call(&TSSICom::WriteBitWidth);
+        Session().MarkUnsaved();
+        host->Unplug();
+        dialogs.shown.clear();
+    };
+    startWithPendingEdit(0);
+    dialogs.answers = {DialogAnswer::Yes, DialogAnswer::Yes};  // save now; stay
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].caption, "EEPROM update");
+    EXPECT_EQ(dialogs.shown[1].text,
+        "The sensor does not answer: the changed parameters could not be saved.\n\n"
+        "Stay, and they are written into the sensor again as soon as it answers; then press \"EEPROM Update\". "
+        "Quit, and the changes are lost.");
+    EXPECT_EQ(dialogs.shown[1].buttonTexts, (QStringList{"Stay", "Quit anyway"}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(Session().UnsavedChanges());
+    EXPECT_EQ(host->Counts().commit, 0);
+
+    host->Replug();  // powers up with the EEPROM's bit width 25
+    host->LinkAsPort(Port);
+    Tick();
+    EXPECT_EQ(host->Register('D').substr(4), "18");
+    dialogs.answers = {DialogAnswer::Yes};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(host->Counts().commit, 1);
+    EXPECT_EQ(host->Register('D', sim::Bank::Eeprom).substr(4), "18");
+    form.reset();
+    host->Stop();
+
+    startWithPendingEdit(1);
+    dialogs.answers = {DialogAnswer::Yes, DialogAnswer::No};  // save now; quit anyway
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].buttonTexts, (QStringList{"Bleiben", "Trotzdem beenden"}));
+    EXPECT_EQ(host->Counts().commit, 0);
+}

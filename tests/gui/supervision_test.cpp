@@ -136,6 +136,31 @@ TEST_F(MainWindow, UpdateInTheWarningCommitsTheEditsOnceTheSensorIsBack)
     EXPECT_FALSE(Session().SessionActive());
 }
 
+// The warning's reads of a sensor that is still away leave the set as it was read: the
+// same sensor back shows its own firmware version and gets its edits again.
+TEST_F(MainWindow, FailedUpdateInTheWarningKeepsTheSetShownOnReturn)
+{
+    StartWithSensor();
+    Tick();
+    Session().MarkUnsaved();
+    host->Unplug();
+    Tick(3);
+    AnswerForm<TDisconnectWarningForm>(dialogs, [&](TDisconnectWarningForm& dialog) {
+        dialog.UpdateButtonClick();
+        EXPECT_EQ(MessageTexts().back(), "Sensor not connected!\n");
+        dialog.done(DialogAbort);
+    });
+    Tick();
+    host->Replug();
+    host->LinkAsPort(Port);
+    Tick();
+    EXPECT_TRUE(Session().SessionActive());
+    EXPECT_EQ(Ui().InfoLabel6->text(), "396-01-05");
+    EXPECT_EQ(Ui().InfoLabel3->text(), "12345678");
+    EXPECT_TRUE(Session().Parameter().FirmwareVersion.Valid);
+    EXPECT_TRUE(Ui().EEPROMUpdateButton->isEnabled());
+}
+
 TEST_F(MainWindow, WarningCommitsOldFirmwareWithItsOwnStore)
 {
     StartWithSensor({.firmwareVersion = 3960100});
@@ -215,8 +240,9 @@ TEST_F(MainWindow, LanguageSwitchRestartsTheSessionWithoutReading)
     EXPECT_TRUE(Ui().Deutsch1->isChecked());
     EXPECT_FALSE(Ui().English1->isChecked());
     EXPECT_EQ(Ui().FileMenu->title(), "D&atei");
-    EXPECT_EQ(Ui().Language1->title(), "Sprache");
-    EXPECT_EQ(Ui().HelpMenu->title(), "Hilfe");
+    // The shown captions: the other menus carry a mnemonic of their own.
+    EXPECT_EQ(Ui().Language1->title().remove('&'), "Sprache");
+    EXPECT_EQ(Ui().HelpMenu->title().remove('&'), "Hilfe");
     EXPECT_EQ(QSettings("QOR", "SSI Tesmira").value("Language").toInt(), 1);
     Tick();
     EXPECT_EQ(Status(), "Verbindung hergestellt an COM-Port 97");
@@ -305,4 +331,45 @@ TEST_F(MainWindow, LanguageSwitchWithoutSensorRewordsTheSetShown)
     EXPECT_EQ(Ui().Measurement2->EndPoint->text(), "nicht definiert");
     EXPECT_EQ(Ui().Measurement2->Linearisierung->text(), "interne Linearisierung");
     EXPECT_EQ(Ui().Label5->text(), "Zykluszeit:");
+}
+
+// The edits written into the same sensor again (after a language switch, for one) take a
+// while: the hourglass and a status text show it.
+TEST_F(MainWindow, RewriteOfPendingEditsShowsTheHourglassAndAStatusText)
+{
+    StartWithSensor();
+    Tick();
+    Session().MarkUnsaved();
+    form->Deutsch1Click();
+    const StatusNotices notices(Ui().StatusLine);
+    host->ClearLog();
+    Tick();
+    EXPECT_GE(CountSent("DA"), 1);
+    ASSERT_FALSE(notices.shown.empty());
+    EXPECT_EQ(notices.shown.front(),
+        (std::pair<QString, bool>{"Die geänderten Parameter werden wieder in den Sensor geschrieben...", true}));
+    EXPECT_TRUE(Ui().StatusLine->currentMessage().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A long operation (a file load, for one) ends with a step in the window, a refresh of the
+// view that talks to the sensor: it runs under the hourglass with the last progress text.
+TEST_F(MainWindow, LongOperationFinishesUnderTheHourglassWithItsLastProgress)
+{
+    StartWithSensor();
+    Tick();
+    std::pair<QString, bool> atFinish;
+    Session().StartOperation<bool>(
+        [](TSSICom&, QPromise<bool>& promise) {
+            promise.setProgressRange(0, 1);
+            promise.setProgressValueAndText(1, "Writing parameter 38 of 38");
+            promise.addResult(true);
+        },
+        [&](const QFuture<bool>&) {
+            atFinish = {Ui().StatusLine->currentMessage(), QApplication::overrideCursor() != nullptr};
+        });
+    WaitForOperation();
+    EXPECT_EQ(atFinish, (std::pair<QString, bool>{"Writing parameter 38 of 38", true}));
+    EXPECT_TRUE(Ui().StatusLine->currentMessage().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

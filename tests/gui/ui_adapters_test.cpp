@@ -239,6 +239,37 @@ TEST(ControlColours, ReadBackWhatWasPainted)
     EXPECT_TRUE(group.autoFillBackground());
 }
 
+// What the control shows, not only what its palette holds: a check box fills its background
+// from another role than a group box. A disabled edit keeps its disabled look unless its
+// change is marked.
+TEST(ControlColours, PaintedColourIsWhatTheControlShows)
+{
+    TLabeledEdit edit;
+    TRadioGroup group;
+    group.setItems({"binary", "gray"});
+    QCheckBox check("Parity && Error Bit");
+    // Right of the text, at mid-height; for the group above its frame, which the style
+    // shades.
+    const auto shown = [&group](QWidget* control) {
+        control->resize(240, 60);
+        const QImage image = control->grab().toImage();
+        return image.pixelColor(image.width() - 12, control == &group ? 1 : image.height() / 2);
+    };
+    for (QWidget* control :
+        {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&group), static_cast<QWidget*>(&check)}) {
+        SetControlColour(control, ChangedColour);
+        EXPECT_EQ(shown(control), ChangedColour) << control->metaObject()->className();
+        control->setEnabled(false);
+        EXPECT_EQ(shown(control), ChangedColour) << control->metaObject()->className();
+        control->setEnabled(true);
+    }
+    SetControlColour(&edit, WindowColour);
+    EXPECT_EQ(shown(&edit), WindowColour);
+    edit.setEnabled(false);
+    EXPECT_NE(shown(&edit), WindowColour);
+    EXPECT_EQ(ControlColour(&edit), WindowColour);
+}
+
 TEST(ScriptedDialogs, AnswersFromTheQueueThenThePositiveButton)
 {
     ScriptedDialogService script;
