@@ -2,26 +2,27 @@
 
 #include <algorithm>
 
-void OwedReplies::Expect(Clock::time_point sent) { owed_.push_back({sent, sent + LongestDelay}); }
-
 void OwedReplies::Took(Clock::time_point arrival)
 {
-    if (owed_.empty())
+    if (sent_.empty())
         return;
-    const Clock::time_point taken = owed_.front().sent;
-    owed_.pop_front();
-    for (Owed& later : owed_)
-        later.due = std::min(later.due, arrival + (later.sent - taken) + Jitter);
+    lastDelay_ = arrival - sent_.front();
+    sent_.pop_front();
 }
 
-// The due times grow with the send times, so the ones gone are at the front.
 void OwedReplies::ForgetDueBefore(Clock::time_point flushed)
 {
-    while (!owed_.empty() && owed_.front().due < flushed)
-        owed_.pop_front();
+    while (!sent_.empty() && sent_.front() + Patience() < flushed)
+        sent_.pop_front();
 }
 
 OwedReplies::Clock::time_point OwedReplies::LastDue() const
 {
-    return owed_.empty() ? Clock::time_point{} : owed_.back().due;
+    return sent_.empty() ? Clock::time_point{} : sent_.back() + Patience();
+}
+
+OwedReplies::Clock::duration OwedReplies::Patience() const
+{
+    const Clock::duration longest = LongestDelay;
+    return lastDelay_ ? std::min(longest, *lastDelay_ + Jitter) : longest;
 }

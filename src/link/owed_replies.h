@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 
 // The replies to queries that the link has not read yet. A programming adapter may pass
 // the sensor's replies on late, but it keeps their order: each reply that arrives answers
@@ -13,10 +14,9 @@
 // no owed reply can come any more.
 //
 // When can it no longer come? No adapter holds a reply back for longer than LongestDelay.
-// Once one reply has come, the later ones come no later than the spacing of their commands
-// after it, give or take Jitter: an adapter's delay is a property of the adapter, and
-// changes little from one reply to the next. That lets the link stop waiting for the
-// replies of attempts that the sensor never heard.
+// And an adapter's delay is a property of the adapter: from one reply to the next few it
+// grows by less than Jitter. Once one reply has come, that lets the link stop waiting for
+// the replies of attempts that the sensor never heard.
 class OwedReplies {
 public:
     using Clock = std::chrono::steady_clock;
@@ -25,22 +25,27 @@ public:
     static constexpr std::chrono::milliseconds Jitter{100};
 
     // A query went out at `sent`, and its reply is awaited.
-    void Expect(Clock::time_point sent);
-    // A reply arrived by `arrival`: it is counted as the oldest owed one.
+    void Expect(Clock::time_point sent) { sent_.push_back(sent); }
+    // A reply arrived by `arrival`: it is counted as the oldest owed one, which makes its
+    // delay look as long as it can have been.
     void Took(Clock::time_point arrival);
     // The input was thrown away at `flushed`: replies due before then have gone with it.
     void ForgetDueBefore(Clock::time_point flushed);
-    void Clear() { owed_.clear(); }
+    // Forgets the owed replies, not the delay of the last one that came.
+    void Clear() { sent_.clear(); }
+    // Another adapter may be behind the port now.
+    void ForgetDelay() { lastDelay_.reset(); }
 
-    std::size_t Count() const { return owed_.size(); }
-    bool Empty() const { return owed_.empty(); }
+    std::size_t Count() const { return sent_.size(); }
+    bool Empty() const { return sent_.empty(); }
     // The time by which every owed reply has either come or will never come.
     Clock::time_point LastDue() const;
 
 private:
-    struct Owed {
-        Clock::time_point sent;
-        Clock::time_point due;
-    };
-    std::deque<Owed> owed_;
+    // The longest delay an owed reply can have.
+    Clock::duration Patience() const;
+
+    // When each owed query went out, oldest first.
+    std::deque<Clock::time_point> sent_;
+    std::optional<Clock::duration> lastDelay_;
 };

@@ -12,10 +12,15 @@ constexpr int WakeUpPackets = 35;
 
 }  // namespace
 
-bool TSSICom::OpenSensorPort(uint8_t portNumber) { return Open(portNumber, CommandBaudRate, CommandTimeoutMs); }
+bool TSSICom::OpenSensorPort(uint8_t portNumber)
+{
+    owedReplies_.ForgetDelay();
+    return Open(portNumber, CommandBaudRate, CommandTimeoutMs);
+}
 
 bool TSSICom::OpenSensorDevice(const std::string& device)
 {
+    owedReplies_.ForgetDelay();
     return OpenDevice(device, CommandBaudRate, CommandTimeoutMs);
 }
 

@@ -67,8 +67,9 @@ TEST_P(CliBehindSlowAdapter, PrintsTheTrueValuesOrFails)
         const CliRun run = Cli(onSlowPort);
         EXPECT_TRUE(run.exitCode == 1 || (run.exitCode == 0 && run.out == truth.out)) << testing::PrintToString(
             command) << " exit " << run.exitCode << "\n" << run.out << run.err;
-        if (GetParam() <= 100)
+        if (GetParam() <= 100) {
             EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(command) << run.err;
+        }
     }
 }
 
