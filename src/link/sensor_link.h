@@ -204,8 +204,8 @@ private:
 
     std::function<bool()> abandonCheck_;
     OwedReplies owedReplies_;
-    // The command that went out last: every owed reply answers it. When it went out, while
-    // its reply is not awaited yet.
+    // The command that went out last: every owed reply answers it.
     std::string lastCommand_;
+    // When it went out, until its reply is awaited.
     std::optional<OwedReplies::Clock::time_point> unawaitedSend_;
 };
