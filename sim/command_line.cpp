@@ -19,6 +19,8 @@ const std::string_view kUsage
       "  --set R=PAYLOAD          a register's payload as the sensor sends it, e.g. D=000519;\n"
       "                           may be given for several registers\n"
       "  --reply-delay MS         wait between a command's CR and its reply, default 5\n"
+      "  --latency MS             an adapter that passes every reply on MS later, in order,\n"
+      "                           while the sensor goes on hearing every command; default 0\n"
       "  --fault KIND             a fault that hits every command:\n"
       "                             no-answer   the command is neither carried out nor answered\n"
       "                             garbled     the reply's final CR is replaced by '0'\n"
@@ -86,6 +88,8 @@ void ApplyOption(CommandLine& result, const std::string& option, const std::stri
         settings.registers[value[0]] = value.substr(2);
     } else if (option == "--reply-delay") {
         settings.replyDelay = std::chrono::milliseconds(ParseNumber(option, value, 0, 10000));
+    } else if (option == "--latency") {
+        settings.latency = std::chrono::milliseconds(ParseNumber(option, value, 0, 10000));
     } else if (option == "--fault") {
         ApplyFaultKind(result.faults, value);
     } else if (option == "--fault-every") {

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sched.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,7 +85,68 @@ void ServeOnTime()
 
 }  // namespace
 
-PtyHost::PtyHost(const SensorSettings& settings) : model_(settings), replyDelay_(settings.replyDelay) { }
+DelayLine::~DelayLine() { Stop(); }
+
+void DelayLine::Start(int descriptor)
+{
+    Stop();
+    std::lock_guard lock(mutex_);
+    descriptor_ = descriptor;
+    stopping_ = false;
+    thread_ = std::thread(&DelayLine::Deliver, this);
+}
+
+void DelayLine::Stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        bytes_.clear();
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void DelayLine::Send(char byte, std::chrono::steady_clock::time_point due)
+{
+    {
+        std::lock_guard lock(mutex_);
+        bytes_.emplace_back(due, byte);
+    }
+    changed_.notify_all();
+}
+
+bool DelayLine::Empty() const
+{
+    std::lock_guard lock(mutex_);
+    return bytes_.empty();
+}
+
+// A byte the program side has no room for is lost, as on a wire.
+void DelayLine::Deliver()
+{
+    ServeOnTime();
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (bytes_.empty()) {
+            changed_.wait(lock);
+            continue;
+        }
+        const auto [due, byte] = bytes_.front();
+        if (changed_.wait_until(lock, due, [this] { return stopping_; }))
+            return;
+        bytes_.pop_front();
+        lock.unlock();
+        [[maybe_unused]] ssize_t written = write(descriptor_, &byte, 1);
+        lock.lock();
+    }
+}
+
+PtyHost::PtyHost(const SensorSettings& settings) :
+    model_(settings), replyDelay_(settings.replyDelay), latency_(settings.latency)
+{
+}
 
 PtyHost::~PtyHost() { Stop(); }
 
@@ -166,6 +228,12 @@ void PtyHost::SetReplyDelay(std::chrono::milliseconds delay)
     replyDelay_ = delay;
 }
 
+void PtyHost::SetLatency(std::chrono::milliseconds latency)
+{
+    std::lock_guard lock(mutex_);
+    latency_ = latency;
+}
+
 EventCounts PtyHost::Counts() const
 {
     std::lock_guard lock(mutex_);
@@ -214,13 +282,12 @@ bool PtyHost::WaitForLines(std::size_t count, std::chrono::milliseconds timeout)
 
 void PtyHost::OpenPty()
 {
-    int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0)
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
         ThrowErrno("openpty");
     char path[PATH_MAX];
     int named = ptsname_r(master_, path, sizeof path);
-    MakeRaw(slave);
-    close(slave);
+    MakeRaw(slave_);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, O_NONBLOCK);
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -237,7 +304,7 @@ void PtyHost::OpenPty()
 
 void PtyHost::ClosePty()
 {
-    for (int* descriptor : {&master_, &inotify_, &wakePipe_[0], &wakePipe_[1]})
+    for (int* descriptor : {&master_, &slave_, &inotify_, &wakePipe_[0], &wakePipe_[1]})
         CloseDescriptor(*descriptor);
     std::lock_guard lock(mutex_);
     devicePath_.clear();
@@ -246,6 +313,7 @@ void PtyHost::ClosePty()
 void PtyHost::StartServing()
 {
     pendingLine_.clear();
+    adapter_.Start(master_);
     server_ = std::thread(&PtyHost::Serve, this);
 }
 
@@ -255,10 +323,11 @@ void PtyHost::StopServing()
         return;
     [[maybe_unused]] ssize_t written = write(wakePipe_[1], "x", 1);
     server_.join();
+    adapter_.Stop();
 }
 
-// The master is watched only while the slave is open: a closed slave makes it report
-// POLLHUP without end.
+// The master is watched only while the program has the slave open, so that its open, the
+// RTS pulse, is taken before the commands that follow it.
 void PtyHost::Serve()
 {
     ServeOnTime();
@@ -270,31 +339,34 @@ void PtyHost::Serve()
             return;
         if (watched[0].revents != 0)
             return;
-        bool masterReadable = count == 3 && (watched[2].revents & POLLIN) != 0;
-        if (masterReadable)
+        if (count == 3 && (watched[2].revents & POLLIN) != 0)
             ReadAndAnswer();
-        if ((watched[1].revents & POLLIN) != 0) {
+        if ((watched[1].revents & POLLIN) != 0)
             FollowSlaveOpens(slaveOpenCount);
-        } else if (count == 3 && !masterReadable && watched[2].revents != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the close is still on its way
-        }
     }
 }
 
+// The program's last close leaves the port free. A close that an open follows at once, as
+// when the program reopens the port at another baud rate, comes in the same batch of events.
 void PtyHost::FollowSlaveOpens(int& openCount)
 {
     alignas(inotify_event) char buffer[4096];
     ssize_t size = read(inotify_, buffer, sizeof buffer);
+    bool closed = false;
     for (ssize_t offset = 0; offset < size;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
         if ((event->mask & IN_OPEN) != 0 && openCount++ == 0) {
             std::lock_guard lock(mutex_);
             model_.PortOpened();
         }
-        if ((event->mask & IN_CLOSE) != 0)
+        if ((event->mask & IN_CLOSE) != 0) {
             openCount = std::max(0, openCount - 1);
+            closed = true;
+        }
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
+    if (closed && openCount == 0)
+        ioctl(slave_, TIOCNXCL);
 }
 
 void PtyHost::ReadAndAnswer()
@@ -306,17 +378,19 @@ void PtyHost::ReadAndAnswer()
     while (!bytes.empty()) {
         std::optional<std::string> reply;
         std::chrono::milliseconds delay{};
+        std::chrono::milliseconds latency{};
         {
             std::lock_guard lock(mutex_);
             std::optional<std::string> line = Log(TakeLine(bytes), arrival);
             if (line)
                 reply = model_.HandleLine(*line);
             delay = replyDelay_;
+            latency = latency_;
         }
         linesArrived_.notify_all();
         if (reply) {
             Overhear(bytes, arrival);
-            SendPaced(*reply, std::max(arrival + delay, std::chrono::steady_clock::now()));
+            SendPaced(*reply, std::max(arrival + delay, std::chrono::steady_clock::now()), latency);
             return;
         }
     }
@@ -346,15 +420,20 @@ std::optional<std::string> PtyHost::Log(std::string_view bytes, std::chrono::ste
 }
 
 // Each character is handed over when its last bit would have arrived on the wire. The
-// sensor is deaf until its final character leaves: what came in by then is dropped.
-void PtyHost::SendPaced(const std::string& reply, std::chrono::steady_clock::time_point start)
+// sensor is deaf until its final character leaves: what came in by then is dropped. An
+// adapter with a latency passes the characters on that much later.
+void PtyHost::SendPaced(
+    const std::string& reply, std::chrono::steady_clock::time_point start, std::chrono::milliseconds latency)
 {
     std::chrono::microseconds characterTime = CharacterTime(master_);
     for (std::size_t i = 0; i < reply.size(); ++i) {
-        std::this_thread::sleep_until(start + characterTime * static_cast<int64_t>(i + 1));
+        const auto handedOver = start + characterTime * static_cast<int64_t>(i + 1);
+        std::this_thread::sleep_until(handedOver);
         if (i + 1 == reply.size())
             DropWhatArrivedWhileBusy();
-        if (write(master_, &reply[i], 1) != 1)
+        if (latency.count() > 0 || !adapter_.Empty())
+            adapter_.Send(reply[i], handedOver + latency);
+        else if (write(master_, &reply[i], 1) != 1)
             return;
     }
 }

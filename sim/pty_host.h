@@ -11,15 +11,19 @@
 //   host.WithModel([](sim::SensorModel& sensor) { return sensor.Register('D'); });
 //
 // A reply leaves replyDelay after the CR of its command, one character per 10 bit times of
-// the baud rate the program set on the slave. Like a real sensor, it hears nothing while it
-// answers: every byte that arrives from a command's CR until just before the last character
-// of its reply is written is dropped, and a line left half received with it. Dropped bytes
-// (ReceivedBytes) and lines (ReceivedLines) are still logged, only never carried out. A
-// command that gets no reply keeps the sensor busy for no time. A program that waits for the
-// reply's CR before its next command loses nothing: the dropping ends before that CR leaves.
-// The host holds the slave open only while it sets it up. A pty has no RTS line: each time
-// the slave goes from closed to open counts as an RTS pulse (SensorModel::PortOpened). Opens
-// are followed with inotify, so that a close quickly followed by an open is never missed.
+// the baud rate the program set on the slave, and reaches the program `latency` later: a
+// slow adapter passes the replies on in order while the sensor goes on hearing commands.
+// Like a real sensor, it hears nothing while it answers: every byte that arrives from a
+// command's CR until just before the last character of its reply is written is dropped, and
+// a line left half received with it. Dropped bytes (ReceivedBytes) and lines (ReceivedLines)
+// are still logged, only never carried out. A command that gets no reply keeps the sensor
+// busy for no time. A program that waits for the reply's CR before its next command loses
+// nothing: the dropping ends before that CR leaves.
+// The host keeps a descriptor of the slave for itself, so that it can clear the exclusive
+// mode a program set when that program goes without clearing it (killed, say), as the last
+// close of a real port does. A pty has no RTS line: each time the program side of the slave
+// goes from closed to open counts as an RTS pulse (SensorModel::PortOpened). Opens are
+// followed with inotify, so that a close quickly followed by an open is never missed.
 // Unplug() closes the master: the program's reads fail and the device and the port link
 // vanish. Replug() makes a new pty, renews the link and powers the sensor up again.
 // Every member may be called from any thread; WithModel runs its action under the lock.
@@ -27,17 +31,45 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sensor_model.h"
 
 namespace sim {
+
+// The adapter's way back to the computer: each byte handed in is written to the
+// descriptor at the time given with it, in the order handed in, from a thread of its own.
+class DelayLine {
+public:
+    DelayLine() = default;
+    ~DelayLine();
+    DelayLine(const DelayLine&) = delete;
+    DelayLine& operator=(const DelayLine&) = delete;
+
+    void Start(int descriptor);
+    // Drops what is still on its way.
+    void Stop();
+    void Send(char byte, std::chrono::steady_clock::time_point due);
+    bool Empty() const;
+
+private:
+    void Deliver();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, char>> bytes_;
+    bool stopping_ = false;
+    int descriptor_ = -1;
+    std::thread thread_;
+};
 
 struct ReceivedLine {
     std::string text;  // without the CR
@@ -70,6 +102,7 @@ public:
     void SetFaults(const Faults& faults);
     void SetMagnet(std::optional<uint32_t> position);
     void SetReplyDelay(std::chrono::milliseconds delay);
+    void SetLatency(std::chrono::milliseconds latency);
     EventCounts Counts() const;
     SensorMode Mode() const;
 
@@ -91,7 +124,8 @@ private:
     void Overhear(std::string_view bytes, std::chrono::steady_clock::time_point arrival);
     // Needs the lock; returns the line that a final CR completes.
     std::optional<std::string> Log(std::string_view bytes, std::chrono::steady_clock::time_point arrival);
-    void SendPaced(const std::string& reply, std::chrono::steady_clock::time_point start);
+    void SendPaced(
+        const std::string& reply, std::chrono::steady_clock::time_point start, std::chrono::milliseconds latency);
     void DropWhatArrivedWhileBusy();
     void CreateLink();
     void RemoveLink();
@@ -100,15 +134,18 @@ private:
     mutable std::condition_variable linesArrived_;
     SensorModel model_;
     std::chrono::milliseconds replyDelay_;
+    std::chrono::milliseconds latency_;
     std::vector<ReceivedLine> lines_;
     std::string bytes_;
     std::string devicePath_;
 
     // Owned by the control side; the serving thread only uses the descriptors while it runs.
     int master_ = -1;
+    int slave_ = -1;
     int inotify_ = -1;
     int wakePipe_[2] = {-1, -1};
     std::thread server_;
+    DelayLine adapter_;
     std::filesystem::path link_;
     std::string pendingLine_;  // serving thread only
 };

@@ -39,6 +39,9 @@ struct SensorSettings {
     // Where the range teach-in finds the magnet; none makes the set actions fail.
     std::optional<uint32_t> magnetPosition = 250000;
     std::chrono::milliseconds replyDelay{5};
+    // How long the programming adapter holds each reply back on its way to the computer.
+    // The sensor itself hears every command at once and answers at its own pace.
+    std::chrono::milliseconds latency{0};
 };
 
 enum class Bank { Working, Eeprom, Factory };

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "owed_replies.h"
 #include "serial_port.h"
 
 // The link to the sensor behind the programming adapter: command transactions at
@@ -48,7 +50,9 @@ public:
     static int ElementIndex(std::string_view name);
 
     TSSICom();
-    ~TSSICom() override = default;
+    // Waits for the replies still owed, so that they cannot be taken for the answers to
+    // the next program that opens the port.
+    ~TSSICom() override;
 
     ParameterStruct Parameter;
     std::array<uint8_t, LinTableSize> LinTable{};
@@ -201,13 +205,18 @@ private:
     bool RangePointAction(DataElement& element, const std::string& code);
     bool SendEepromCommand(const char* command, uint32_t waitMs, bool keepOptionFlags);
     bool ReadAllInOrder(bool strict);
-    // An attempt failed: its reply may still be on the way and must not be taken for the
-    // answer to what is sent next.
-    void ExpectLateReply() { lateReplyPossible_ = !IsDemo(); }
+    bool ReceiveOnTime(std::string& reply, uint32_t length);
+    bool ReceiveBehindOwedReplies(std::string& reply, uint32_t length);
+    bool ReadLine(std::string& line, OwedReplies::Clock::time_point until, bool quietEnds);
+    void SettleOwedReplies();
 
     bool Abandoned() const { return abandonCheck_ && abandonCheck_(); }
 
-    bool lateReplyPossible_ = false;
     bool repairZeroResolution_ = true;
     std::function<bool()> abandonCheck_;
+    OwedReplies owedReplies_;
+    // The command that went out last: every owed reply answers it.
+    std::string lastCommand_;
+    // When it went out, until its reply is awaited.
+    std::optional<OwedReplies::Clock::time_point> unawaitedSend_;
 };

@@ -7,13 +7,6 @@
 
 // The parts of the port that are the same on every platform.
 
-namespace {
-
-// A late reply is at most a few characters; a peer still talking after this is streaming.
-constexpr auto DrainLimit = std::chrono::milliseconds(250);
-
-}  // namespace
-
 TSerialCom::~TSerialCom() { Close(); }
 
 bool TSerialCom::Open(uint8_t portNumber, uint32_t baudRate, uint32_t timeoutMs)
@@ -59,18 +52,6 @@ bool TSerialCom::Fail(OpenError error, std::string text)
 bool TSerialCom::Read(uint8_t* buffer, uint32_t count, uint32_t& received)
 {
     return ReadCall(buffer, count, received) && received == count;
-}
-
-// Each read call returns after T ms without a byte, so a call that brings nothing ends
-// the drain.
-bool TSerialCom::DrainInput()
-{
-    const auto limit = std::chrono::steady_clock::now() + DrainLimit;
-    uint8_t discarded[64];
-    uint32_t received = 0;
-    while (
-        ReadCall(discarded, sizeof discarded, received) && received > 0 && std::chrono::steady_clock::now() < limit) { }
-    return FlushInput();
 }
 
 std::vector<uint8_t> OpenablePorts(uint8_t lastPort)

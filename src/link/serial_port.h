@@ -41,9 +41,8 @@ public:
     bool Read(uint8_t* buffer, uint32_t count, uint32_t& received);
     bool Write(const uint8_t* bytes, uint32_t count);
     bool SetTimeouts(uint32_t timeoutMs);
-    // Reads whatever is still arriving until the line has been quiet for T ms, then
-    // discards the input queue. A peer that never falls silent is cut off after a while.
-    bool DrainInput();
+    // T of the last SetTimeouts.
+    uint32_t TimeoutMs() const { return timeoutMs_; }
     uint8_t PortNumber() const { return portNumber_; }
     bool IsOpen() const;
     bool OpenedByPath() const { return openedByPath_; }
@@ -63,7 +62,6 @@ protected:
 
 private:
     bool OpenNamed(uint32_t baudRate, uint32_t timeoutMs);
-    bool FlushInput();
     void CloseHandleOnly();
     bool Fail(OpenError error, std::string text = {});
 
@@ -73,11 +71,11 @@ private:
     std::string device_;
     OpenError lastOpenError_ = OpenError::None;
     std::string lastOpenErrorText_;
+    uint32_t timeoutMs_ = 0;
 #ifdef _WIN32
     Handle handle_ = reinterpret_cast<Handle>(static_cast<intptr_t>(-1));
 #else
     Handle handle_ = -1;
-    uint32_t timeoutMs_ = 0;
 #endif
 };
 

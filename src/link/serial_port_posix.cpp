@@ -176,13 +176,11 @@ bool TSerialCom::ClearRts() { return SetModemLine(handle_, TIOCMBIC); }
 // anyway would, on a pseudo-terminal, throw away what the peer has not read yet.
 bool TSerialCom::Purge()
 {
-    if (!FlushInput())
+    if (handle_ < 0 || ::tcflush(handle_, TCIFLUSH) != 0)
         return false;
     Sleep(10);
     return true;
 }
-
-bool TSerialCom::FlushInput() { return handle_ >= 0 && ::tcflush(handle_, TCIFLUSH) == 0; }
 
 bool TSerialCom::SetTimeouts(uint32_t timeoutMs)
 {

@@ -97,8 +97,6 @@ bool TSerialCom::Purge()
     return true;
 }
 
-bool TSerialCom::FlushInput() { return IsOpen() && PurgeComm(Native(handle_), PURGE_RXCLEAR) != 0; }
-
 bool TSerialCom::SetTimeouts(uint32_t timeoutMs)
 {
     if (!IsOpen())
@@ -113,6 +111,7 @@ bool TSerialCom::SetTimeouts(uint32_t timeoutMs)
         CloseHandleOnly();
         return false;
     }
+    timeoutMs_ = timeoutMs;
     return true;
 }
 

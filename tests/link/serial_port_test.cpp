@@ -200,9 +200,10 @@ TEST_F(SerialPort, OpenByPathSaysWhyItFailed)
     std::filesystem::remove_all(folder);
 }
 
-// The test plays a sensor whose reply to the firmware query comes so late that the query
-// has already given up; it arrives 20 ms into the model query.
-TEST_F(SerialPort, LateReplyIsWaitedOutBeforeTheNextCommand)
+// The test plays an adapter that passes the replies to all five firmware attempts on after
+// the query has given up, one every 60 ms: the model query goes out only after them and
+// reads its own reply.
+TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
 {
     VirtualClock clock;
     TSSICom link;
@@ -211,13 +212,15 @@ TEST_F(SerialPort, LateReplyIsWaitedOutBeforeTheNextCommand)
     EXPECT_FALSE(link.ReadFirmwareVersion());
     ReadFromMaster(5 * 3);
 
-    std::thread sensor([this] {
-        usleep(20000);
-        ASSERT_EQ(write(master, "3C6D29\r", 7), 7);
+    std::thread adapter([this] {
+        for (int reply = 0; reply < 5; ++reply) {
+            usleep(reply == 0 ? 20000 : 60000);
+            ASSERT_EQ(write(master, "3C6D29\r", 7), 7);
+        }
         EXPECT_EQ(ReadFromMaster(3), "LA\r");
         ASSERT_EQ(write(master, "KH0500\r", 7), 7);
     });
     EXPECT_TRUE(link.ReadModel());
-    sensor.join();
+    adapter.join();
     EXPECT_EQ(ModelLetters(link.Parameter.Model.Value), "KH");
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "sensor_fixture.h"
+#include "wire_format.h"
 
 using Commands = std::vector<std::string>;
 
@@ -40,6 +41,33 @@ TEST_F(SensorLink, QueryWaitsTwentyFiveMsBetweenCommandAndReply)
     clock.Clear();
     ASSERT_TRUE(link.ReadOperatingTime());
     EXPECT_EQ(clock.Waits(), (std::vector<uint32_t>{10, 15}));
+}
+
+// An adapter that passes every reply on 250 ms late, in order, while the sensor hears each
+// command at once: the retries find the replies, each read gives its own register, and the
+// write changes only its field.
+TEST_F(SensorLink, BehindASlowAdapterEveryReadIsTrueAndAWriteKeepsTheOtherFields)
+{
+    link.SetSleep({});
+    link.SetTimeouts(50);
+    host->SetRegister('D', "C2AB19");
+    host->SetRegister('N', "FFFFFB");
+    host->SetLatency(std::chrono::milliseconds(250));
+    ASSERT_TRUE(link.ReadFirmwareVersion());
+    ASSERT_TRUE(link.ReadLength());
+    ASSERT_TRUE(link.ReadOffset());
+    ASSERT_TRUE(link.ReadModel());
+    ASSERT_TRUE(link.ReadFilter());
+    const TSSICom::ParameterStruct& p = link.Parameter;
+    EXPECT_EQ(p.FirmwareVersion.Value, 3960105);
+    EXPECT_EQ(p.Length.Value, 500);
+    EXPECT_EQ(p.Offset.Value, -5);
+    EXPECT_EQ(ModelLetters(p.Model.Value), "KH");
+    EXPECT_EQ(p.Filter.Value, 3);
+
+    link.Parameter.BitWidth.Value = 24;
+    EXPECT_TRUE(link.WriteBitWidth());
+    EXPECT_EQ(Register('D'), "C2AB18");
 }
 
 TEST_F(SensorLink, WakeUpSendsThirtyFivePacketsAfterOnePulse)

@@ -16,7 +16,7 @@ TEST(CommandLine, TakesEveryOption)
 {
     sim::CommandLine parsed = sim::ParseCommandLine({"--port", "97", "--firmware", "3960610", "--model", "WB",
         "--length", "12350", "--factory-number", "AB12", "--set", "D=000519", "--set", "K=000002", "--reply-delay", "0",
-        "--fault", "short", "--fault-every", "3", "--die-after", "10"});
+        "--latency", "700", "--fault", "short", "--fault-every", "3", "--die-after", "10"});
     EXPECT_EQ(parsed.port, 97);
     EXPECT_EQ(parsed.settings.firmwareVersion, 3960610);
     EXPECT_EQ(parsed.settings.model, "WB");
@@ -24,6 +24,7 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_EQ(parsed.settings.factoryNumber, "AB12");
     EXPECT_EQ(parsed.settings.registers, (std::map<char, std::string>{{'D', "000519"}, {'K', "000002"}}));
     EXPECT_EQ(parsed.settings.replyDelay, std::chrono::milliseconds(0));
+    EXPECT_EQ(parsed.settings.latency, std::chrono::milliseconds(700));
     EXPECT_EQ(parsed.faults.damage, sim::ReplyDamage::Short);
     EXPECT_EQ(parsed.faults.hitEvery, 3);
     EXPECT_EQ(parsed.faults.commandsBeforeDeath, 10);
@@ -34,16 +35,16 @@ TEST(CommandLine, HelpNeedsNoPort) { EXPECT_TRUE(sim::ParseCommandLine({"--help"
 
 TEST(CommandLine, RefusesBadLists)
 {
-    for (const Arguments& arguments :
-        {Arguments{}, Arguments{"--model", "KH"}, Arguments{"--port"}, Arguments{"--port", "0"},
-            Arguments{"--port", "256"}, Arguments{"--port", "9x"}, Arguments{"--port", "5", "--set", "D000519"},
-            Arguments{"--port", "5", "--reply-delay", "-1"}, Arguments{"--port", "5", "--colour", "red"},
-            Arguments{"--port", "5", "--port", "6"}, Arguments{"--port", "5", "--fault", "slow"},
-            Arguments{"--port", "5", "--fault", "short", "--fault", "garbled"},
-            Arguments{"--port", "5", "--fault", "short", "--fault-every", "0"},
-            Arguments{"--port", "5", "--fault", "short", "--fault-every", "2x"},
-            Arguments{"--port", "5", "--fault-every", "2"}, Arguments{"--port", "5", "--die-after", "-1"},
-            Arguments{"--port", "5", "--die-after", "3000000000"}}) {
+    for (const Arguments& arguments : {Arguments{}, Arguments{"--model", "KH"}, Arguments{"--port"},
+             Arguments{"--port", "0"}, Arguments{"--port", "256"}, Arguments{"--port", "9x"},
+             Arguments{"--port", "5", "--set", "D000519"}, Arguments{"--port", "5", "--reply-delay", "-1"},
+             Arguments{"--port", "5", "--latency", "10001"}, Arguments{"--port", "5", "--colour", "red"},
+             Arguments{"--port", "5", "--port", "6"}, Arguments{"--port", "5", "--fault", "slow"},
+             Arguments{"--port", "5", "--fault", "short", "--fault", "garbled"},
+             Arguments{"--port", "5", "--fault", "short", "--fault-every", "0"},
+             Arguments{"--port", "5", "--fault", "short", "--fault-every", "2x"},
+             Arguments{"--port", "5", "--fault-every", "2"}, Arguments{"--port", "5", "--die-after", "-1"},
+             Arguments{"--port", "5", "--die-after", "3000000000"}}) {
         EXPECT_THROW(sim::ParseCommandLine(arguments), std::invalid_argument) << testing::PrintToString(arguments);
     }
 }

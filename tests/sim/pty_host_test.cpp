@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "serial_port.h"
 
 namespace {
 
@@ -142,6 +149,62 @@ TEST_F(PtyHostTest, ACommandSentTheMomentTheReplyEndsIsHeard)
         program.Send("DA\r");
         ASSERT_EQ(program.Receive(7), "020119\r") << "exchange " << exchange;
     }
+}
+
+TEST_F(PtyHostTest, ALatencyDelaysTheRepliesInOrderWhileTheSensorHearsEveryCommand)
+{
+    host_.SetLatency(300ms);
+    ProgramSide program(host_.DevicePath(), B4800);
+    auto sent = Clock::now();
+    program.Send("DA\r");
+    std::this_thread::sleep_for(50ms);
+    program.Send("LA\r");
+    EXPECT_EQ(program.Receive(1, 200ms), "");
+    EXPECT_EQ(program.Receive(14, 500ms), "020119\rKH0500\r");
+    EXPECT_GE(Clock::now() - sent, 300ms + 50ms + 5ms + 7 * 2083us);
+    EXPECT_EQ(host_.ReceivedCommands(), (std::vector<std::string>{"DA", "LA"}));
+}
+
+// Whether the terminal is in exclusive mode: an ordinary user cannot open it then, and
+// root, whom the mode does not keep out, reads the flag.
+bool Exclusive(const std::string& device)
+{
+    const int descriptor = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    ioctl(descriptor, TIOCGEXCL, &exclusive);
+    close(descriptor);
+    return exclusive != 0;
+}
+
+// A program killed while it holds the port cannot take the exclusive mode back; the host
+// does, once the program has gone.
+TEST_F(PtyHostTest, AProgramKilledWhileItHoldsThePortLeavesItFree)
+{
+    const std::string device = host_.DevicePath();
+    int opened[2] = {-1, -1};
+    ASSERT_EQ(pipe(opened), 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        TSerialCom port;
+        const char result = port.OpenDevice(device, 4800, 50) ? '1' : '0';
+        [[maybe_unused]] ssize_t written = write(opened[1], &result, 1);
+        pause();
+        _exit(0);
+    }
+    char result = 0;
+    ASSERT_EQ(read(opened[0], &result, 1), 1);
+    close(opened[0]);
+    close(opened[1]);
+    ASSERT_EQ(result, '1');
+    EXPECT_TRUE(Exclusive(device));
+
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    EXPECT_TRUE(Eventually([&] { return !Exclusive(device); }));
+    TSerialCom next;
+    EXPECT_TRUE(next.OpenDevice(device, 4800, 50));
 }
 
 TEST_F(PtyHostTest, FaultsFlippedWhileServingTakeEffectAtOnce)
