@@ -262,7 +262,12 @@ void RunLoad(Session& session, Arguments arguments)
     // As after the window's open: the speed, as if just typed, recomputes scale and offset.
     const ParameterRequest speed{
         .index = TSSICom::ElementIndex("UltrasonicSpeed"), .value = link.Parameter.UltrasonicSpeed.Value};
-    WriteVerified(link, ApplyParameterRequest(link.Parameter, speed).writes);
+    const ParameterChange recomputed = ApplyParameterRequest(link.Parameter, speed);
+    if (!recomputed.refusal.empty())
+        FailLink("load: the file's values are in the sensor, but scale and offset were not recomputed from its "
+                 "ultrasonic speed: "
+            + recomputed.refusal + "; backup: " + backup);
+    WriteVerified(link, recomputed.writes);
     PrintPath(session, "backup", backup);
 }
 

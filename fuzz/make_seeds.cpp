@@ -63,7 +63,7 @@ LinkRun RunLink(const fuzz::Request& request, fuzz::Answer answer)
 {
     fuzz::ConnectPeer(std::move(answer));
     TSSICom link;
-    link.SetSleep([](uint32_t) {});
+    link.SetSleep(fuzz::AdvanceClock);
     link.OpenSensorDevice("simulated");
     LinkRun run;
     run.succeeded = fuzz::Perform(link, request);

@@ -1,6 +1,7 @@
 #include "scripted_peer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "serial_port.h"
@@ -13,6 +14,7 @@ struct Peer {
     fuzz::Reply inFlight;  // the answer to the last command, not yet in the input
     std::string input;     // arrived, not yet read
     std::vector<std::string> heard;
+    std::chrono::steady_clock::time_point now;
 };
 
 Peer& ThePeer()
@@ -32,7 +34,9 @@ void Arrive(Peer& peer)
 
 namespace fuzz {
 
-void ConnectPeer(Answer answer) { ThePeer() = Peer{std::move(answer), {}, {}, {}, {}}; }
+void ConnectPeer(Answer answer) { ThePeer() = Peer{std::move(answer), {}, {}, {}, {}, {}}; }
+
+void AdvanceClock(uint32_t milliseconds) { ThePeer().now += std::chrono::milliseconds(milliseconds); }
 
 const std::vector<std::string>& HeardLines() { return ThePeer().heard; }
 
@@ -57,9 +61,9 @@ bool TSerialCom::SetRts() { return IsOpen(); }
 
 bool TSerialCom::ClearRts() { return IsOpen(); }
 
-bool TSerialCom::Purge() { return FlushInput(); }
+std::chrono::steady_clock::time_point TSerialCom::Now() const { return ThePeer().now; }
 
-bool TSerialCom::FlushInput()
+bool TSerialCom::Purge()
 {
     ThePeer().input.clear();
     return IsOpen();
@@ -75,10 +79,14 @@ bool TSerialCom::ReadCall(uint8_t* buffer, uint32_t count, uint32_t& received)
     if (peer.inFlight.late) {
         peer.inFlight.late = false;
         received = 0;
+    } else {
+        Arrive(peer);
+        received = static_cast<uint32_t>(std::min<size_t>(count, peer.input.size()));
+    }
+    if (received == 0) {
+        fuzz::AdvanceClock(TimeoutMs());
         return true;
     }
-    Arrive(peer);
-    received = static_cast<uint32_t>(std::min<size_t>(count, peer.input.size()));
     std::memcpy(buffer, peer.input.data(), received);
     peer.input.erase(0, received);
     return true;

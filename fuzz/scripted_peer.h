@@ -12,6 +12,8 @@
 // Timing as on the wire: a purge right after a command cannot throw its reply away, a reply
 // nobody read is still in the input when the next command goes out, and a read takes what
 // has arrived, up to the count it asks for, or nothing while a late reply is on its way.
+// Time is the peer's own: a read that gets nothing lasts the port's time-out, and a sleep of
+// the link lasts what it asks, so waits cost no real time.
 namespace fuzz {
 
 // What comes back for one command line: its bytes, none for silence. A late reply arrives
@@ -26,6 +28,9 @@ using Answer = std::function<Reply(std::string_view line)>;
 
 // Every port opened from now on talks to this peer; nothing heard or pending is kept.
 void ConnectPeer(Answer answer);
+
+// The link's sleep on the peer's clock.
+void AdvanceClock(uint32_t milliseconds);
 
 // The command lines the peer has heard since it was connected, without their CR.
 const std::vector<std::string>& HeardLines();

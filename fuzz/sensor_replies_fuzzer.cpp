@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::ReplyReader replies(input);
     fuzz::ConnectPeer([&replies](std::string_view) { return replies.Next(); });
     TSSICom link;
-    link.SetSleep([](uint32_t) {});
+    link.SetSleep(fuzz::AdvanceClock);
     Require(link.OpenSensorDevice("scripted"), "the scripted port opens");
 
     const TSSICom::ParameterStruct before = link.Parameter;

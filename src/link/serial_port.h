@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     // Replaces the real sleep of this link (an empty function brings it back).
     void SetSleep(Sleeper sleep) { sleep_ = std::move(sleep); }
     void Sleep(uint32_t milliseconds) const;
+    // The time by which the link measures how late a reply is: the steady clock of the
+    // operating system, or the clock of a peer that scripts the port.
+    std::chrono::steady_clock::time_point Now() const;
     // The operating system's words for the last failed open, when it gave any.
     const std::string& LastOpenErrorText() const { return lastOpenErrorText_; }
 

@@ -138,6 +138,8 @@ bool SetModemLine(int fd, int request)
 
 bool TSerialCom::IsOpen() const { return handle_ >= 0; }
 
+std::chrono::steady_clock::time_point TSerialCom::Now() const { return std::chrono::steady_clock::now(); }
+
 bool TSerialCom::OpenNamed(uint32_t baudRate, uint32_t timeoutMs)
 {
     CloseHandleOnly();

@@ -52,6 +52,8 @@ bool ApplyLineSettings(HANDLE handle, uint32_t baudRate)
 
 bool TSerialCom::IsOpen() const { return Native(handle_) != INVALID_HANDLE_VALUE; }
 
+std::chrono::steady_clock::time_point TSerialCom::Now() const { return std::chrono::steady_clock::now(); }
+
 bool TSerialCom::OpenNamed(uint32_t baudRate, uint32_t timeoutMs)
 {
     CloseHandleOnly();

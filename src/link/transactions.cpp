@@ -40,7 +40,7 @@ bool TSSICom::SendCommand(const std::string& command)
     }
     const std::string line = command + static_cast<char>(CR);
     const bool written = Write(reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()));
-    const Clock::time_point sent = Clock::now();
+    const Clock::time_point sent = Now();
     Purge();
     owedReplies_.ForgetDueBefore(sent);
     unawaitedSend_ = sent;
@@ -71,7 +71,7 @@ bool TSSICom::ReceiveOnTime(std::string& reply, uint32_t length)
     uint32_t received = 0;
     const bool complete = Read(reinterpret_cast<uint8_t*>(bytes.data()), length, received);
     if (complete || bytes.find(static_cast<char>(CR)) < received)
-        owedReplies_.Took(Clock::now());
+        owedReplies_.Took(Now());
     if (complete)
         reply = bytes.substr(0, bytes.find('\0'));
     if (!complete || reply.size() < length || static_cast<uint8_t>(reply.back()) != CR)
@@ -85,10 +85,10 @@ bool TSSICom::ReceiveOnTime(std::string& reply, uint32_t length)
 // reply is told from the next by its CR, since a purge may have cut off its beginning.
 bool TSSICom::ReceiveBehindOwedReplies(std::string& reply, uint32_t length)
 {
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(TimeoutMs()) * owedReplies_.Count();
+    const Clock::time_point until = Now() + std::chrono::milliseconds(TimeoutMs()) * owedReplies_.Count();
     std::string line;
     while (ReadLine(line, until, true)) {
-        owedReplies_.Took(Clock::now());
+        owedReplies_.Took(Now());
         if (line.size() + 1 == length && line.find('\0') == std::string::npos) {
             reply = line;
             return true;
@@ -102,7 +102,7 @@ bool TSSICom::ReceiveBehindOwedReplies(std::string& reply, uint32_t length)
 bool TSSICom::ReadLine(std::string& line, Clock::time_point until, bool quietEnds)
 {
     line.clear();
-    while (Clock::now() < until) {
+    while (Now() < until) {
         uint8_t byte = 0;
         uint32_t received = 0;
         if (!ReadCall(&byte, 1, received) || (received == 0 && quietEnds))
@@ -120,7 +120,7 @@ void TSSICom::SettleOwedReplies()
 {
     std::string line;
     while (!owedReplies_.Empty() && ReadLine(line, owedReplies_.LastDue(), false))
-        owedReplies_.Took(Clock::now());
+        owedReplies_.Took(Now());
     owedReplies_.Clear();
 }
 

@@ -451,4 +451,19 @@ TEST_F(CliFiles, ValuesKeptFromTheSensorAreListedApart)
         << question.out;
 }
 
+// A file whose ultrasonic speed takes the recomputed offset beyond its register: the load
+// writes the file's set, says that scale and offset were left as the file has them, and
+// does not count as done.
+TEST_F(CliFiles, LoadSaysWhenTheSpeedCannotRecomputeTheOffset)
+{
+    const std::string file
+        = Altered(Save("set.qor"), "far.qor", {{"Resolution", 1}, {"Offset", 4194304}, {"UltrasonicSpeed", 400000}});
+    const CliRun run = CliOnPort({"load", file, "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("the file's values are in the sensor, but scale and offset were not recomputed"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(Backups().size(), 1u);
+}
+
 }  // namespace
