@@ -48,7 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TSSICom sensor;
     sensor.LoadDemoDefaults();
-    DifferenceLines(sensor.Parameter, *contents);
+    const StoredDifferences differences = DifferencesOf(sensor.Parameter, *contents);
+    for (const ValueDifference& difference : differences.changed)
+        Require(!KeptFromSensor(difference.index) && !ChangeLine(difference).empty(), "a change is a loaded value");
+    for (const ValueDifference& difference : differences.kept)
+        Require(KeptFromSensor(difference.index)
+                && !KeptLine(TSSICom::ElementName(difference.index), difference, 1).empty(),
+            "a kept value is one the sensor keeps");
+    OutOfRangeValues(*contents);
     TSSICom::ParameterStruct loaded = sensor.Parameter;
     LoadIntoSensorSet(*contents, loaded);
     Require(loaded.FirmwareVersion.Value == sensor.Parameter.FirmwareVersion.Value

@@ -46,9 +46,10 @@ const std::vector<std::string>& HeardLines() { return ThePeer().heard; }
 
 bool TSerialCom::IsOpen() const { return handle_ >= 0; }
 
-bool TSerialCom::OpenNamed(uint32_t, uint32_t)
+bool TSerialCom::OpenNamed(uint32_t, uint32_t timeoutMs)
 {
     handle_ = 0;
+    timeoutMs_ = timeoutMs;
     lastOpenError_ = OpenError::None;
     return true;
 }
@@ -69,7 +70,11 @@ bool TSerialCom::Purge()
     return IsOpen();
 }
 
-bool TSerialCom::SetTimeouts(uint32_t) { return IsOpen(); }
+bool TSerialCom::SetTimeouts(uint32_t timeoutMs)
+{
+    timeoutMs_ = timeoutMs;
+    return IsOpen();
+}
 
 bool TSerialCom::ReadCall(uint8_t* buffer, uint32_t count, uint32_t& received)
 {
