@@ -17,9 +17,11 @@ struct CliError {
 inline std::string Quoted(std::string_view word)
 {
     constexpr size_t kLongest = 40;
+    std::string quoted(1, '\'');
+    quoted.append(word.substr(0, kLongest));
     if (word.size() <= kLongest)
-        return "'" + std::string(word) + "'";
-    return "'" + std::string(word.substr(0, kLongest)) + "...' (" + std::to_string(word.size()) + " characters)";
+        return quoted.append(1, '\'');
+    return quoted.append("...' (").append(std::to_string(word.size())).append(" characters)");
 }
 
 [[noreturn]] inline void FailBadInput(std::string message) { throw CliError{ExitCode::BadInput, std::move(message)}; }
