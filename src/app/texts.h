@@ -73,11 +73,11 @@ inline constexpr BilingualMessage EepromUpdateQuestion{{"EEPROM update", "EEPROM
 // program open.
 inline constexpr BilingualMessage StoreFailedOnClose{{"EEPROM update", "EEPROM update"},
     {"The sensor does not answer: the changed parameters could not be saved.\n\n"
-     "Stay, and they are written into the sensor again as soon as it answers; then press \"EEPROM Update\". "
+     "Stay, and they are written into the sensor again as soon as it answers; then press \"Update Sensor!!!\". "
      "Quit, and the changes are lost.",
         "Der Sensor antwortet nicht: die geänderten Daten konnten nicht gespeichert werden.\n\n"
         "Bleiben Sie, werden sie wieder in den Sensor geschrieben, sobald er antwortet; wählen Sie dann "
-        "\"EEPROM Update\". Beenden Sie, gehen die Änderungen verloren."},
+        "\"Update Sensor!!!\". Beenden Sie, gehen die Änderungen verloren."},
     true};
 inline constexpr BilingualText StayButton{"Stay", "Bleiben"};
 inline constexpr BilingualText QuitAnywayButton{"Quit anyway", "Trotzdem beenden"};

@@ -192,7 +192,7 @@ TEST_F(MainWindow, CloseThatCannotStoreLetsTheUserStayOrQuit)
     EXPECT_EQ(dialogs.shown[1].caption, "EEPROM update");
     EXPECT_EQ(dialogs.shown[1].text,
         "The sensor does not answer: the changed parameters could not be saved.\n\n"
-        "Stay, and they are written into the sensor again as soon as it answers; then press \"EEPROM Update\". "
+        "Stay, and they are written into the sensor again as soon as it answers; then press \"Update Sensor!!!\". "
         "Quit, and the changes are lost.");
     EXPECT_EQ(dialogs.shown[1].buttonTexts, (QStringList{"Stay", "Quit anyway"}));
     EXPECT_TRUE(form->isVisible());
