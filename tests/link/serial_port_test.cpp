@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -201,8 +202,9 @@ TEST_F(SerialPort, OpenByPathSaysWhyItFailed)
 }
 
 // The test plays an adapter that passes the replies to all five firmware attempts on after
-// the query has given up, one every 60 ms: the model query goes out only after them and
-// reads its own reply.
+// the query has given up, 50 ms apart as the attempts went out: the model query goes out
+// only after them and reads its own reply. The replies are timed from the first one, so
+// that a busy machine delays one reply and not every later one as well.
 TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
 {
     VirtualClock clock;
@@ -213,8 +215,10 @@ TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
     ReadFromMaster(5 * 3);
 
     std::thread adapter([this] {
+        usleep(20000);
+        const auto first = std::chrono::steady_clock::now();
         for (int reply = 0; reply < 5; ++reply) {
-            usleep(reply == 0 ? 20000 : 60000);
+            std::this_thread::sleep_until(first + std::chrono::milliseconds(50) * reply);
             ASSERT_EQ(write(master, "3C6D29\r", 7), 7);
         }
         EXPECT_EQ(ReadFromMaster(3), "LA\r");
