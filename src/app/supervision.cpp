@@ -188,6 +188,12 @@ void Supervision::ShowOperatingTime()
     ui_.ErrorIndication->OpTimeYears->setText(QString::number(time.years));
 }
 
+void Supervision::ShowNotConnected()
+{
+    SetLedColour(ColourOf(LedColour::Red));
+    UpdateStatusDisplay(static_cast<int>(StatusKind::NotConnected), "0");
+}
+
 void Supervision::SetLedColour(const QColor& colour) { ui_.StatusLED->setColour(colour); }
 
 void Supervision::UpdateStatusDisplay(int kind, const std::string& text)

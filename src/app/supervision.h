@@ -27,6 +27,8 @@ public:
 
     void IdleFunction();
     void UpdateStatusDisplay(int kind, const std::string& text);
+    // Red LED and "not connected": the sensor did not do what it was asked.
+    void ShowNotConnected();
     // The next tick that finds the sensor starts a session again.
     void ResetSession();
 

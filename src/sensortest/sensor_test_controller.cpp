@@ -1,13 +1,15 @@
 #include "sensor_test_controller.h"
 
+#include <utility>
+
 #include "range_points.h"
 #include "sensor_session.h"
 #include "session_dialogs.h"
 #include "sensortest_texts.h"
 
-SensorTestController::SensorTestController(
-    SensorSession& session, DialogService& dialogs, TMeasurementPage& measurement, TMeasurement2Page& page) :
-    session_(session), dialogs_(dialogs), measurement_(measurement), page_(page)
+SensorTestController::SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
+    TMeasurementPage& measurement, TMeasurement2Page& page) :
+    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page)
 {
 }
 

@@ -2,13 +2,24 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 #include "editing_pages.h"
 #include "sensor_link.h"
 
 class DialogService;
+class QAction;
+class QTimer;
 class SensorSession;
+
+// What the sensor test needs of the frame around it: the supervision's timer, which its
+// handlers stop and restart, the menu item that starts the test, and the status display.
+struct SensorTestFrame {
+    QTimer& timer1;
+    QAction& testSensorItem;
+    std::function<void()> showNotConnected;  // red LED, status "not connected"
+};
 
 // The sensor test and the measuring range: the two range points taught into the sensor,
 // shown in millimetres on the second measurement page.
@@ -16,8 +27,8 @@ class SensorTestController : public QObject {
     Q_OBJECT
 
 public:
-    SensorTestController(
-        SensorSession& session, DialogService& dialogs, TMeasurementPage& measurement, TMeasurement2Page& page);
+    SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
+        TMeasurementPage& measurement, TMeasurement2Page& page);
 
     // Reads both range points, shows them and checks that the range is not empty.
     bool ShowRangePoints();
@@ -29,6 +40,7 @@ private:
 
     SensorSession& session_;
     DialogService& dialogs_;
+    SensorTestFrame frame_;
     TMeasurementPage& measurement_;
     TMeasurement2Page& page_;
 };
