@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <iterator>
@@ -88,17 +89,22 @@ protected:
         }
         return true;
     }
-    // A sensor of the given firmware, its Mode and firmware version read as the window has them.
-    void ConnectFirmware(int32_t firmwareVersion, uint32_t modeBits = 0)
+    // A sensor of the given firmware with the registers read that the steps take from the
+    // register set, as the window has them.
+    void ConnectFirmware(int32_t firmwareVersion, uint32_t modeBits = 0, sim::SensorSettings settings = {})
     {
         link.Close();
         host->Stop();
-        sim::SensorSettings settings{.firmwareVersion = firmwareVersion};
+        settings.firmwareVersion = firmwareVersion;
         Connect(settings);
         if (modeBits != 0)
             SetD(HexValue(Register('D')) | modeBits);
         ASSERT_TRUE(link.ReadMode());
         ASSERT_TRUE(link.ReadFirmwareVersion());
+        ASSERT_TRUE(link.ReadResolution());
+        ASSERT_TRUE(link.ReadBitWidth());
+        ASSERT_TRUE(link.ReadScale());
+        ASSERT_TRUE(link.ReadFrameOptions());
         host->ClearLog();
         clock.Clear();
     }
@@ -273,4 +279,85 @@ TEST_F(TestModeLink, OriginRestoresModeOnEveryFirmware)
         EXPECT_EQ(link.Parameter.Mode.Value, 2);
         EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
     }
+}
+
+TEST_F(TestModeLink, OriginReadsTheMagnetsPosition)
+{
+    struct Case {
+        const char* scale;
+        const char* name;
+    };
+    for (const Case& c : {Case{"0456C7", "micrometres"}, Case{"1F0001", "half micrometres"}}) {
+        SCOPED_TRACE(c.name);
+        ConnectFirmware(3960105, 0, {.registers = {{'A', "00000001"}, {'S', c.scale}}});
+        host->SetMagnet(4660);
+        const OriginReading reading = ReadOriginPosition(link);
+        EXPECT_EQ(reading.positionUm, 4660);
+        EXPECT_TRUE(reading.modeRestored);
+    }
+}
+
+// The sensor dies after the store: no record comes, and the origin must not pass off a
+// position of 0.
+TEST_F(TestModeLink, OriginWithoutARecordGivesNoPosition)
+{
+    ConnectFirmware(3960105);
+    host->SetFaults({.commandsBeforeDeath = 4});  // DA, DN, DA, CN
+    const OriginReading reading = ReadOriginPosition(link);
+    EXPECT_EQ(SentOnce().front(), "DA");
+    EXPECT_FALSE(reading.positionUm);
+    EXPECT_FALSE(reading.modeRestored);
+}
+
+TEST_F(TestModeLink, TheStreamIsReadWholeAndStopsAfterTheBatchAsked)
+{
+    ConnectFirmware(3960404, 0, {.magnetSweep = true});
+    const TestModeRun run = EnterTestMode(link);
+    constexpr int Batches = 25;
+    int batches = 0;
+    uint64_t damaged = 0;
+    bool failed = false;
+    std::vector<double> positionsUm;
+    ReadStream(
+        link, [&batches] { return batches == Batches; },
+        [&](StreamBatch&& batch) {
+            ++batches;
+            damaged += batch.damaged;
+            failed = failed || batch.portFailed;
+            for (const uint32_t record : batch.records)
+                positionsUm.push_back(Micrometres(DecodeRecord(record, run.format).y, run.format.halfMicron));
+        });
+    EXPECT_EQ(batches, Batches);
+    EXPECT_EQ(damaged, 0u);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(host->StreamRecordsLost(), 0u);
+    // 25 batches of 20 ms at 1280 records a second send 640 records.
+    EXPECT_GT(positionsUm.size(), 300u);
+    // The magnet sweeps 50 µm a millisecond, 39 µm a record at 115200 baud, with 3 µm of
+    // noise either way and steps of R = 5 µm: a record left out would make a step of 70 µm
+    // at least.
+    int gaps = 0;
+    for (std::size_t index = 1; index < positionsUm.size(); ++index)
+        gaps += std::abs(positionsUm[index] - positionsUm[index - 1]) > 60 ? 1 : 0;
+    EXPECT_EQ(gaps, 0);
+}
+
+TEST_F(TestModeLink, GarbledRecordsAreCountedAndNeverShown)
+{
+    ConnectFirmware(3960105, 0, {.magnetPosition = 250000});
+    const TestModeRun run = EnterTestMode(link);
+    host->SetFaults({.garbleStream = true, .hitEvery = 5});
+    uint64_t damaged = 0;
+    int batches = 0;
+    std::vector<int32_t> positions;
+    ReadStream(
+        link, [&] { return damaged >= 4 || ++batches == 500; },
+        [&](StreamBatch&& batch) {
+            damaged += batch.damaged;
+            for (const uint32_t record : batch.records)
+                positions.push_back(DecodeRecord(record, run.format).y);
+        });
+    EXPECT_GE(damaged, 4u);
+    EXPECT_FALSE(positions.empty());
+    EXPECT_TRUE(std::ranges::all_of(positions, [](int32_t y) { return y == 250000; }));
 }
