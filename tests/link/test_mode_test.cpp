@@ -1,3 +1,4 @@
+#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -360,4 +361,33 @@ TEST_F(TestModeLink, GarbledRecordsAreCountedAndNeverShown)
     EXPECT_GE(damaged, 4u);
     EXPECT_FALSE(positions.empty());
     EXPECT_TRUE(std::ranges::all_of(positions, [](int32_t y) { return y == 250000; }));
+}
+
+// On a wire the bytes come one by one, so the purge before the origin's reading cuts a record
+// anywhere: here a bare pseudo-terminal streams as from the middle of a record once the port
+// has been purged at the stream's settings. The sensor answers no command.
+TEST(OriginOnAWire, TheRecordCutByThePurgeIsSkippedAndTheNextOnesRead)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    TSSICom link;
+    link.SetSleep([&link, master](uint32_t milliseconds) {
+        const bool purgedForTheStream = milliseconds == 10 && link.TimeoutMs() == 2000;
+        if (!purgedForTheStream)
+            return;
+        std::string stream = "3400\r";
+        for (int record = 0; record < 6; ++record)
+            stream += "00123400\r";
+        ASSERT_EQ(::write(master, stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+    });
+    ASSERT_TRUE(link.OpenSensorDevice(::ttyname(slave)));
+    link.Parameter.FirmwareVersion.Value = 3960105;
+    link.Parameter.BitWidth.Value = 24;
+    link.Parameter.Resolution.Value = 1;
+    const OriginReading reading = ReadOriginPosition(link);
+    EXPECT_EQ(reading.positionUm, 4660);
+    link.Close();
+    ::close(slave);
+    ::close(master);
 }
