@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,12 @@
 #include "parameter_file.h"
 #include "scripted_peer.h"
 #include "sensor_model.h"
+#include "wire_format.h"
 
 // Writes the seeds of the fuzz targets into <folder>/<target>: for parameter_file the sets the
 // tests save, for sensor_replies the conversations of the link with the simulated sensors
-// the tests talk to, recorded reply by reply, and for reply_text the payloads of those replies.
+// the tests talk to, recorded reply by reply, for reply_text the payloads of those replies,
+// and for stream_records measurement streams of the record formats a sensor sends.
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,6 +166,57 @@ void WriteParameterFiles(const fs::path& folder)
             WriteFile(folder / sensor.name, AsText(BuildParameterFile("station 2", {2025, 1, 31}, SetOf(sensor))));
 }
 
+std::string RecordsOf(uint32_t first, uint32_t step, int count)
+{
+    std::string records;
+    for (int index = 0; index < count; ++index)
+        records += HexText(first + step * static_cast<uint32_t>(index), 8) + '\r';
+    return records;
+}
+
+void AppendInt32(std::string& bytes, int32_t value)
+{
+    for (int index = 0; index < 4; ++index)
+        bytes.push_back(static_cast<char>(static_cast<uint32_t>(value) >> (8 * index)));
+}
+
+// The header of the record format, then the stream cut into chunks of varying sizes.
+void WriteStreamSeeds(const fs::path& folder)
+{
+    struct Seed {
+        const char* name;
+        uint8_t flags;  // bit 0 temperature, bit 1 half-micron
+        int32_t bitWidth;
+        int32_t resolution;
+        char separator;
+        std::string stream;
+    };
+    const std::string sweep = "2AB00\r" + RecordsOf(0x00100000, 0x100, 40);
+    const Seed seeds[] = {
+        {"position-24", 0, 24, 1, '.', sweep},
+        {"temperature", 1, 24, 1, ',', "FF\r" + RecordsOf(0x1A00FF10, 1, 40) + RecordsOf(0xFF800000, 1, 3)},
+        {"half-micron", 2, 24, 5, '.', sweep},
+        {"garbled", 0, 24, 1, '.', "\r0012X B00\r0012AB0012345600\r" + sweep + std::string(300, '7') + "\r\r"},
+        {"width-0", 0, 0, INT32_MIN, '.', sweep},
+        {"width-40", 0, 40, -1, '.', sweep},
+        {"width-negative", 3, -7, 3, ',', sweep},
+    };
+    const std::size_t chunkSizes[] = {1, 17, 5, 40, 9};
+    for (const Seed& seed : seeds) {
+        std::string bytes(1, static_cast<char>(seed.flags));
+        AppendInt32(bytes, seed.bitWidth);
+        AppendInt32(bytes, seed.resolution);
+        bytes.push_back(seed.separator);
+        for (std::size_t offset = 0, chunk = 0; offset < seed.stream.size(); ++chunk) {
+            const std::size_t length = std::min(chunkSizes[chunk % std::size(chunkSizes)], seed.stream.size() - offset);
+            bytes.push_back(static_cast<char>(length));
+            bytes.append(seed.stream, offset, length);
+            offset += length;
+        }
+        WriteFile(folder / seed.name, bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,6 +229,8 @@ int main(int argc, char** argv)
     fs::create_directories(folder / "parameter_file");
     fs::create_directories(folder / "sensor_replies");
     fs::create_directories(folder / "reply_text");
+    fs::create_directories(folder / "stream_records");
+    WriteStreamSeeds(folder / "stream_records");
     WriteParameterFiles(folder / "parameter_file");
     ConversationSeeds conversations{folder / "sensor_replies"};
     WriteConversations(conversations);
