@@ -1,16 +1,45 @@
 #include "sensor_test_controller.h"
 
+#include <QAction>
+#include <QTimer>
 #include <utility>
 
 #include "range_points.h"
 #include "sensor_session.h"
 #include "session_dialogs.h"
+#include "sensor_test_run.h"
 #include "sensortest_texts.h"
+#include "test_window_texts.h"
 
 SensorTestController::SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
     TMeasurementPage& measurement, TMeasurement2Page& page) :
     session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page)
 {
+    connect(&frame_.testSensorItem, &QAction::triggered, this, &SensorTestController::TestSensorClick);
+}
+
+SensorTestController::~SensorTestController() = default;
+
+// The supervision rests while the sensor streams; the run holds the link until the window
+// has ended the test and the sensor is back in command mode.
+void SensorTestController::TestSensorClick()
+{
+    if (testRun_ || session_.LinkBusy())
+        return;
+    frame_.timer1.stop();
+    testRun_ = std::make_unique<SensorTestRun>(
+        session_, dialogs_, page_.window(), [this](const TestModeExit& exit) { EndTestRun(exit); });
+    testRun_->Start();
+}
+
+void SensorTestController::EndTestRun(const TestModeExit& exit)
+{
+    const std::unique_ptr<SensorTestRun> run = std::move(testRun_);
+    frame_.timer1.start();
+    const std::string problems = TestEndProblems(exit, session_.LanguageCode());
+    if (!problems.empty())
+        ShowMessage(dialogs_, page_.window(), session_.LanguageCode(), texts::TestEndIncomplete, DialogButtons::Ok,
+            DialogIcon::Warning, QString::fromStdString(problems));
 }
 
 bool SensorTestController::ShowRangePoints()

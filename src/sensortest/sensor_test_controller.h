@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editing_pages.h"
@@ -12,6 +13,8 @@ class DialogService;
 class QAction;
 class QTimer;
 class SensorSession;
+class SensorTestRun;
+struct TestModeExit;
 
 // What the sensor test needs of the frame around it: the supervision's timer, which its
 // handlers stop and restart, the menu item that starts the test, and the status display.
@@ -43,4 +46,15 @@ private:
     SensorTestFrame frame_;
     TMeasurementPage& measurement_;
     TMeasurement2Page& page_;
+
+    // The sensor test: the window beside the main window while the sensor streams.
+public:
+    ~SensorTestController() override;
+    void TestSensorClick();
+    // The test running now; none between tests.
+    SensorTestRun* TestRun() const { return testRun_.get(); }
+
+private:
+    void EndTestRun(const TestModeExit& exit);
+    std::unique_ptr<SensorTestRun> testRun_;
 };

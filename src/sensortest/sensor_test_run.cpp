@@ -1,0 +1,249 @@
+#include "sensor_test_run.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QChartView>
+#include <QFileInfo>
+#include <QLocale>
+#include <mutex>
+
+#include "dialog_service.h"
+#include "editing_rules.h"
+#include "file_access.h"
+#include "labeled_edit.h"
+#include "sensor_session.h"
+#include "sensor_test_dialog.h"
+#include "session_dialogs.h"
+#include "test_window_texts.h"
+#include "ui_sensor_test_dialog.h"
+
+namespace {
+
+// Only the window's thread reads or writes a run's handover after the link thread has
+// written it; the lock makes the handover visible to the race-checking build, which does
+// not see Qt's own.
+template <class Value> void Put(std::mutex& mutex, std::optional<Value>& slot, const Value& value)
+{
+    const std::lock_guard lock(mutex);
+    slot = value;
+}
+template <class Value> std::optional<Value> Get(std::mutex& mutex, const std::optional<Value>& slot)
+{
+    const std::lock_guard lock(mutex);
+    return slot;
+}
+
+char DecimalSeparator() { return QLocale().decimalPoint().at(0).toLatin1(); }
+
+bool HasNews(const StreamBatch& batch) { return !batch.records.empty() || batch.damaged > 0; }
+
+}  // namespace
+
+struct SensorTestRun::HandOver {
+    std::mutex mutex;
+    std::optional<TestModeRun> entered;
+    std::optional<TestModeExit> exit;
+};
+
+SensorTestRun::SensorTestRun(SensorSession& session, DialogService& dialogs, QWidget* owner, Ended ended) :
+    session_(session),
+    dialogs_(dialogs),
+    ended_(std::move(ended)),
+    window_(std::make_unique<TSensorTestDlg>(owner)),
+    handOver_(std::make_shared<HandOver>())
+{
+    const Ui::TSensorTestDlg& ui = *window_->Controls();
+    connect(window_.get(), &TSensorTestDlg::TestEnded, this, [this] { session_.CancelOperation(); });
+    connect(ui.PauseButton, &QAbstractButton::clicked, this, &SensorTestRun::PauseClick);
+    connect(ui.RecordButton, &QAbstractButton::clicked, this, &SensorTestRun::RecordClick);
+    connect(ui.SavePictureButton, &QAbstractButton::clicked, this, &SensorTestRun::SavePictureClick);
+    connect(&batches_, &QFutureWatcherBase::progressTextChanged, this, &SensorTestRun::EntryDone);
+    connect(&batches_, &QFutureWatcherBase::resultsReadyAt, this, &SensorTestRun::TakeBatches);
+    repaintTimer_.setInterval(1000 / RepaintsPerSecond);
+    connect(&repaintTimer_, &QTimer::timeout, this, &SensorTestRun::Repaint);
+}
+
+SensorTestRun::~SensorTestRun() = default;
+
+void SensorTestRun::Start()
+{
+    const TSSICom::ParameterStruct& p = session_.Parameter();
+    const uint8_t code = session_.LanguageCode();
+    window_->SetTexts(code, IsHalfMicronScale(p.Scale.Value));
+    if (IsOlderTestFirmware(p.FirmwareVersion.Value))
+        ShowMessage(dialogs_, window_.get(), code, texts::OlderFirmwareWarning, DialogButtons::Ok,
+            DialogIcon::Warning);
+    window_->show();
+    window_->repaint();
+    entering_ = std::make_unique<WaitCursor>();
+
+    const QString running = QString::fromStdString(WindowText(texts::SensorTestRunning, code));
+    batches_.setFuture(session_.StartOperation<StreamBatch>(
+        [handOver = handOver_, running](TSSICom& link, QPromise<StreamBatch>& promise) {
+            const TestModeRun run = EnterTestMode(link);
+            Put(handOver->mutex, handOver->entered, run);
+            promise.setProgressValueAndText(1, running);
+            ReadStream(
+                link, [&] { return promise.isCanceled(); },
+                [&](StreamBatch&& batch) {
+                    if (HasNews(batch))
+                        promise.addResult(std::move(batch));
+                });
+            // Ending the test is a cancel; the way back runs whole all the same.
+            link.SetAbandonCheck({});
+            Put(handOver->mutex, handOver->exit, LeaveTestMode(link, run));
+        },
+        [this](const QFuture<StreamBatch>&) { Finish(); }));
+}
+
+// The sensor streams: the hourglass of the entry goes, the chart shows its first point.
+void SensorTestRun::EntryDone()
+{
+    entering_.reset();
+    if (display_)
+        return;
+    const std::optional<TestModeRun> run = Get(handOver_->mutex, handOver_->entered);
+    display_.emplace(run->format, run->baudRate);
+    changed_ = true;
+    Repaint();
+    repaintTimer_.start();
+}
+
+// Once the test has ended the batches still on their way are not taken.
+void SensorTestRun::TakeBatches(int begin, int end)
+{
+    if (!window_->TestRunning())
+        return;
+    if (!display_)
+        EntryDone();
+    const auto arrival = StreamDisplay::Clock::now();
+    taken_.clear();
+    for (int index = begin; index < end; ++index)
+        display_->Take(batches_.future().resultAt(index), arrival, taken_);
+    changed_ = changed_ || !taken_.empty();
+    if (Recording())
+        WriteRecords(taken_);
+}
+
+void SensorTestRun::Repaint()
+{
+    const StreamDisplay& display = *display_;
+    Ui::TSensorTestDlg& ui = *window_->Controls();
+    if (changed_ && !paused_) {
+        window_->ShowChart(display.Window(), display.Axis());
+        ++chartRepaints_;
+        shownStatistics_ = Statistics(display.Window(), display.Format().halfMicron);
+        if (const auto& latest = display.Latest()) {
+            ui.Value->setText(
+                QString::fromStdString(MillimetreText(latest->y, display.Format().halfMicron, DecimalSeparator())));
+            if (latest->temperatureC)
+                ui.Temperature->setText(QString::number(*latest->temperatureC));
+        }
+        changed_ = false;
+    }
+    ui.Statistics->setText(QString::fromStdString(
+        StatisticsLine(shownStatistics_, display.RecordsPerSecond(StreamDisplay::Clock::now()),
+            display.RecordsDecoded(), session_.LanguageCode(), DecimalSeparator())));
+}
+
+// The chart, the value and the statistics stand still; the records are still counted and
+// recorded, and Continue shows the window as it is by then.
+void SensorTestRun::PauseClick()
+{
+    paused_ = !paused_;
+    changed_ = true;
+    ShowWindowText(window_->Controls()->PauseButton, paused_ ? texts::ContinueCaption : texts::PauseCaption);
+}
+
+void SensorTestRun::RecordClick() { Recording() ? StopRecording() : StartRecording(); }
+
+void SensorTestRun::StartRecording()
+{
+    const uint8_t code = session_.LanguageCode();
+    const QString path = dialogs_.SaveFileName(
+        window_.get(), {}, texts::RecordFileFilter, texts::RecordFileExtension, texts::RecordFileName);
+    if (path.isEmpty())
+        return;
+    QString refusal = RefusedTarget(path);
+    if (refusal.isEmpty() && QFileInfo::exists(path) && !AskOverwrite(dialogs_, window_.get(), code))
+        return;
+    recordFile_.setFileName(path);
+    if (refusal.isEmpty() && (!recordFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || recordFile_.write(RecordFileHeader.data(), static_cast<qint64>(RecordFileHeader.size())) < 0
+            || !recordFile_.flush()))
+        refusal = recordFile_.errorString();
+    if (!refusal.isEmpty()) {
+        recordFile_.close();
+        ShowMessage(dialogs_, window_.get(), code, texts::RecordNotStarted, DialogButtons::Ok, DialogIcon::Error,
+            path + "\n" + refusal);
+        return;
+    }
+    recordStart_.reset();
+    ShowWindowText(window_->Controls()->RecordButton, texts::StopRecordingCaption);
+}
+
+// Written as the records come and flushed with each batch, so that the file holds every
+// record up to the last batch whatever becomes of the program.
+void SensorTestRun::WriteRecords(const std::vector<TimedSample>& samples)
+{
+    std::string lines;
+    for (const TimedSample& record : samples) {
+        if (!recordStart_)
+            recordStart_ = record.seconds;
+        lines += RecordFileLine(record.seconds - *recordStart_, record.sample, display_->Format().halfMicron);
+    }
+    if (recordFile_.write(lines.data(), static_cast<qint64>(lines.size())) >= 0 && recordFile_.flush())
+        return;
+    const QString detail = recordFile_.fileName() + "\n" + recordFile_.errorString();
+    StopRecording();
+    ShowMessage(dialogs_, window_.get(), session_.LanguageCode(), texts::RecordStopped, DialogButtons::Ok,
+        DialogIcon::Error, detail);
+}
+
+void SensorTestRun::StopRecording()
+{
+    recordFile_.close();
+    ShowWindowText(window_->Controls()->RecordButton, texts::RecordCaption);
+}
+
+void SensorTestRun::SavePictureClick()
+{
+    const uint8_t code = session_.LanguageCode();
+    const QString path = dialogs_.SaveFileName(
+        window_.get(), {}, texts::PictureFilter, texts::PictureExtension, texts::PictureFileName);
+    if (path.isEmpty())
+        return;
+    QString failure = RefusedTarget(path);
+    if (failure.isEmpty()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        failure = window_->Controls()->Diagramm->grab().save(&buffer, "PNG") ? WriteFileSafely(path, png)
+                                                                               : QStringLiteral("PNG");
+    }
+    ShowMessage(dialogs_, window_.get(), code, failure.isEmpty() ? texts::PictureSaved : texts::PictureNotSaved,
+        DialogButtons::Ok, failure.isEmpty() ? DialogIcon::Information : DialogIcon::Error,
+        failure.isEmpty() ? path : path + "\n" + failure);
+}
+
+void SensorTestRun::ShowWindowText(QAbstractButton* button, const BilingualText& text)
+{
+    button->setText(
+        QString::fromStdString(WindowText(text, session_.LanguageCode())));
+}
+
+// The operation ends when the window has ended the test, or when its job failed; either way
+// the batches still on their way are not taken. The entry stored the working registers.
+void SensorTestRun::Finish()
+{
+    repaintTimer_.stop();
+    entering_.reset();
+    recordFile_.close();
+    if (Get(handOver_->mutex, handOver_->entered))
+        session_.MarkSaved();
+    const TestModeExit exit = Get(handOver_->mutex, handOver_->exit).value_or(TestModeExit{});
+    window_->hide();
+    const Ended ended = std::move(ended_);
+    ended(exit);
+}

@@ -1,0 +1,28 @@
+#include "stream_display.h"
+
+namespace {
+
+constexpr double BitsPerRecord = 9 * 10;  // 8 digits and CR, each with start and stop bit
+
+}  // namespace
+
+StreamDisplay::StreamDisplay(const StreamFormat& format, uint32_t baudRate) :
+    format_(format), secondsPerRecord_(BitsPerRecord / (baudRate == 0 ? 1 : baudRate))
+{
+}
+
+// A damaged line took its place in the stream too.
+void StreamDisplay::Take(const StreamBatch& batch, Clock::time_point arrival, std::vector<TimedSample>& taken)
+{
+    for (const uint32_t record : batch.records) {
+        const StreamSample sample = DecodeRecord(record, format_);
+        axis_.Take(sample.y);
+        window_.Append(sample.y);
+        taken.push_back({static_cast<double>(decoded_ + damaged_) * secondsPerRecord_, sample});
+        latest_ = sample;
+        ++decoded_;
+    }
+    damaged_ += batch.damaged;
+    if (!batch.records.empty())
+        rate_.Count(batch.records.size(), arrival);
+}
