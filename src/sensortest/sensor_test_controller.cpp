@@ -8,9 +8,11 @@
 #include "sensortest_texts.h"
 
 SensorTestController::SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
-    TMeasurementPage& measurement, TMeasurement2Page& page) :
-    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page)
+    TMeasurementPage& measurement, TMeasurement2Page& page, TExpertSettingsPage& expertSettings) :
+    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page),
+    expertSettings_(expertSettings)
 {
+    ConnectRangeButtons();
 }
 
 bool SensorTestController::ShowRangePoints()
