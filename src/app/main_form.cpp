@@ -69,8 +69,8 @@ void TMainForm::CreateAreaControllers()
             *ui->ExpertSettings->UltrasonicSpeed, [this] { view_->RefreshParameterView(); },
             [this] { editing_->OnEditUltrasonicSpeed(); }});
     sensorTest_ = std::make_unique<SensorTestController>(session, dialogs_,
-        SensorTestFrame{*Timer1, *ui->TestSensor, [this] { supervision_->ShowNotConnected(); }}, *ui->Measurement,
-        *ui->Measurement2);
+        SensorTestFrame{*Timer1, *ui->TestSensor, [this] { supervision_->ShowNotConnected(); }, *ui->StatusLine},
+        *ui->Measurement, *ui->Measurement2, *ui->ExpertSettings);
     firmware_ = std::make_unique<FirmwareController>(session, dialogs_, *ui->Firmware);
     linearization_ = std::make_unique<LinearizationController>(session, dialogs_, *ui->LinPage);
     reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print);

@@ -12,10 +12,12 @@
 #include "test_window_texts.h"
 
 SensorTestController::SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
-    TMeasurementPage& measurement, TMeasurement2Page& page) :
-    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page)
+    TMeasurementPage& measurement, TMeasurement2Page& page, TExpertSettingsPage& expertSettings) :
+    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page),
+    expertSettings_(expertSettings)
 {
     connect(&frame_.testSensorItem, &QAction::triggered, this, &SensorTestController::TestSensorClick);
+    ConnectRangeButtons();
 }
 
 SensorTestController::~SensorTestController() = default;

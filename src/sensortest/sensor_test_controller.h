@@ -4,24 +4,31 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "bilingual_text.h"
+#include "dialog_service.h"
 #include "editing_pages.h"
 #include "sensor_link.h"
 
-class DialogService;
 class QAction;
+class QStatusBar;
 class QTimer;
 class SensorSession;
 class SensorTestRun;
 struct TestModeExit;
+class TLabeledEdit;
 
 // What the sensor test needs of the frame around it: the supervision's timer, which its
-// handlers stop and restart, the menu item that starts the test, and the status display.
+// handlers stop and restart, the menu item that starts the test, the status display, and
+// the status line that tells what a long sensor sequence is doing.
 struct SensorTestFrame {
     QTimer& timer1;
     QAction& testSensorItem;
     std::function<void()> showNotConnected;  // red LED, status "not connected"
+    QStatusBar& statusLine;
 };
 
 // The sensor test and the measuring range: the two range points taught into the sensor,
@@ -31,14 +38,48 @@ class SensorTestController : public QObject {
 
 public:
     SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
-        TMeasurementPage& measurement, TMeasurement2Page& page);
+        TMeasurementPage& measurement, TMeasurement2Page& page, TExpertSettingsPage& expertSettings);
+    ~SensorTestController() override;
 
     // Reads both range points, shows them and checks that the range is not empty.
     bool ShowRangePoints();
     // Shows the range points of the register set.
     void ShowRangePointFields();
 
+    // ---- The sensor test: the window beside the main window while the sensor streams ----
+    void TestSensorClick();
+    // The test running now; none between tests.
+    SensorTestRun* TestRun() const { return testRun_.get(); }
+
+    // ---- The measuring range and the origin ----
+    // Teach the point where the magnet stands; refused for the W series.
+    void SetStartPointClick();
+    void SetEndPointClick();
+    void DelStartPointClick();
+    void DelEndPointClick();
+    // Makes the magnet's position the new zero through the offset.
+    void OriginButtonClick();
+
 private:
+    void EndTestRun(const TestModeExit& exit);
+
+    // ---- The measuring range and the origin ----
+    using RangePointWrite = bool (TSSICom::*)(const std::string&);
+    struct Notice {
+        const BilingualMessage* message;
+        DialogIcon icon;
+    };
+    void ConnectRangeButtons();
+    void TeachRangePoint(TLabeledEdit* edit, RangePointWrite write, const char* code);
+    void DeleteRangePoint(TLabeledEdit* edit, RangePointWrite write, const char* code);
+    // Stops Timer1 and empties the point's edit at once.
+    void BeginRangeCommand(TLabeledEdit* edit);
+    bool WriteRangePoint(RangePointWrite write, const char* code);
+    // The sensor steps of the origin and the new offset; what was left undone, said in order.
+    std::vector<Notice> SetOrigin();
+    std::optional<Notice> TakeOriginOffset(int32_t positionUm);
+    void Show(const Notice& notice);
+
     std::string RangePointText(const TSSICom::DataElement& point, int32_t undefinedValue) const;
 
     SensorSession& session_;
@@ -46,15 +87,6 @@ private:
     SensorTestFrame frame_;
     TMeasurementPage& measurement_;
     TMeasurement2Page& page_;
-
-    // The sensor test: the window beside the main window while the sensor streams.
-public:
-    ~SensorTestController() override;
-    void TestSensorClick();
-    // The test running now; none between tests.
-    SensorTestRun* TestRun() const { return testRun_.get(); }
-
-private:
-    void EndTestRun(const TestModeExit& exit);
+    TExpertSettingsPage& expertSettings_;
     std::unique_ptr<SensorTestRun> testRun_;
 };

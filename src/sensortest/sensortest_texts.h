@@ -16,6 +16,32 @@ inline constexpr BilingualMessage RangeError{{"Measurement range error", "Messbe
     {"Endpoint is smaller/equal than startpoint - \nchange parameter, otherwise sensor will \nbe not function!",
         "Endwert ist kleiner/gleich Startwert - \nParameter ändern, sonst keine Funktion!"}};
 
+// Teaching and deleting the range points; the W series refusal is the editing pages' own.
+inline constexpr BilingualMessage MagnetError{
+    {"Magnet error", "Magnetfehler"}, {"None or too many magnets found!", "Kein (oder mehr als ein) Magnet gefunden!"}};
+inline constexpr BilingualMessage RangePointDeleteFailed{
+    {"Error", "Fehler"}, {"Operation failed!", "Schreiben fehlgeschlagen!"}};
+
+// The origin.
+inline constexpr BilingualText OriginStatus{
+    "Setting the new origin: reading the magnet's position...", "Neuer Nullpunkt: die Magnetposition wird gelesen..."};
+inline constexpr BilingualMessage OriginNoRecord{{"Error", "Fehler"},
+    {"No measured value received from the sensor: the origin was not set.",
+        "Kein Messwert vom Sensor empfangen: der Nullpunkt wurde nicht gesetzt."}};
+inline constexpr BilingualMessage OriginOffsetRefused{{"Error", "Fehler"},
+    {"The sensor's offset cannot take the new origin with these settings: the origin was not set.",
+        "Der Offset des Sensors kann den neuen Nullpunkt mit diesen Einstellungen nicht aufnehmen: der Nullpunkt "
+        "wurde nicht gesetzt."}};
+inline constexpr BilingualMessage OriginAtMagnet{{"Info", "Info"},
+    {"The magnet already stands at the origin: the offset stays as it is.",
+        "Der Magnet steht bereits im Nullpunkt: der Offset bleibt unverändert."}};
+inline constexpr BilingualMessage OriginModeNotRestored{{"Error", "Fehler"},
+    {"The sensor's measuring mode could not be written back and stored after the origin:\n"
+     "the sensor may start with its test output. Set the SSI mode again and update the sensor.",
+        "Der Messmodus des Sensors konnte nach dem Nullpunkt nicht zurückgeschrieben und gespeichert werden:\n"
+        "der Sensor startet eventuell mit seiner Testausgabe. Den SSI-Modus erneut einstellen und den Sensor "
+        "aktualisieren."}};
+
 }  // namespace texts
 
 // The texts of the sensor test's menu item.
