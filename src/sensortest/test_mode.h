@@ -61,9 +61,10 @@ struct TestModeExit {
 
 // Pulses RTS for 300 ms, reopens the port at the standard settings, sets Mode in the
 // register set to M0 AND 2 and, below 3960101, wakes the sensor up (500 ms), writes Mode
-// (200 ms) and stores with "EN". From 3960101 on the sensor is asked for its Mode, and
-// only when it still holds the test bit that the entry stored is Mode written and
-// committed with "CN", so that no sensor keeps the test mode in its EEPROM.
+// (200 ms) and stores with "EN". From 3960101 on the sensor is asked for its Mode (woken
+// up with 500 ms first when it does not answer), and only when it still holds the test bit
+// that the entry stored is Mode written and committed with "CN", so that no sensor keeps
+// the test mode in its EEPROM.
 TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run);
 
 // The origin's position of one record: the upper BitWidth bits, times R, and in half-micron
@@ -78,9 +79,10 @@ struct OriginReading {
 
 // The origin's sensor steps: remembers R and M0, writes Mode = 1 (20 ms), stores ("EN"
 // below 3960101, "CN" from it on), pulses RTS for 200 ms, reopens at 38400 baud with
-// T = 2000 ms, waits 500 ms, purges, reads up to five records (ReceiveReply, 9
-// characters), pulses RTS for 100 ms, reopens at the standard settings, wakes the sensor
-// up and waits 500 ms; then writes Mode = M0 back (100 ms) and stores it, with "EN" below
+// T = 2000 ms, waits 500 ms, purges, reads up to five records (at most six reads of a
+// record's 9 characters: the record cut by the purge is skipped, and a read that times out
+// ends the reading), pulses RTS for 100 ms, reopens at the standard settings, wakes the
+// sensor up and waits 500 ms; then writes Mode = M0 back (100 ms) and stores it, with "EN" below
 // 3960101 and "CN" from it on, so that the sensor keeps its start of measurement.
 OriginReading ReadOriginPosition(TSSICom& link);
 

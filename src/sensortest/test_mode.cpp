@@ -1,0 +1,213 @@
+#include "test_mode.h"
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "editing_rules.h"
+#include "wire_format.h"
+
+namespace {
+
+constexpr int32_t TestModeBit = 1;
+constexpr int32_t SynchronousStartBit = 2;
+constexpr uint32_t StreamBaud = 38400;
+constexpr uint32_t FastStreamBaud = 115200;
+constexpr uint32_t TestStreamTimeoutMs = 1000;
+constexpr uint32_t OriginStreamTimeoutMs = 2000;
+// Large enough that the fastest stream never fills it within one batch.
+constexpr uint32_t StreamReadCapacity = 4096;
+constexpr std::size_t OriginRecords = 5;
+constexpr uint32_t RecordLength = 9;  // 8 hexadecimal digits and CR
+
+struct PortSettings {
+    uint32_t baudRate;
+    uint32_t timeoutMs;
+};
+
+// Opens the port again the way it was opened, by device path or by number: at the given
+// settings, or at the standard settings of the command link without them.
+bool Reopen(TSSICom& link, std::optional<PortSettings> settings = std::nullopt)
+{
+    link.Close();
+    const std::string device = link.DeviceName();
+    if (link.OpenedByPath())
+        return settings ? link.OpenDevice(device, settings->baudRate, settings->timeoutMs)
+                        : link.OpenSensorDevice(device);
+    return settings ? link.Open(link.PortNumber(), settings->baudRate, settings->timeoutMs)
+                    : link.OpenSensorPort(link.PortNumber());
+}
+
+// On a port without an RTS line (a pseudo-terminal) the switching fails, which is harmless.
+void PulseRts(TSSICom& link, uint32_t milliseconds)
+{
+    link.SetRts();
+    link.Sleep(milliseconds);
+    link.ClearRts();
+}
+
+// A sensor that restarted into the stream hears nothing until it is woken up.
+bool ReadModeWakingUp(TSSICom& link)
+{
+    if (link.ReadMode())
+        return true;
+    link.WakeUp();
+    link.Sleep(500);
+    return link.ReadMode();
+}
+
+StreamFormat FormatOfRegisters(const TSSICom::ParameterStruct& p, int32_t resolution)
+{
+    return {(p.FrameOptions.Value & TemperatureBit) != 0, p.BitWidth.Value, resolution, IsHalfMicronScale(p.Scale.Value)};
+}
+
+// Read is true only for a full buffer: a short read writes `received`, a failed one does not.
+bool ReadSome(TSSICom& link, uint8_t* buffer, uint32_t capacity, uint32_t& received)
+{
+    received = capacity + 1;
+    if (link.Read(buffer, capacity, received))
+        return true;
+    return received <= capacity;
+}
+
+// The purge cuts into the stream anywhere in a record, so the bytes go through a splitter,
+// which skips that record's tail and then finds each record whole. Each read waits for one
+// record's length; one more read than records covers the cut-off tail.
+std::optional<uint32_t> LastOfFirstRecords(TSSICom& link)
+{
+    StreamSplitter splitter;
+    std::vector<uint32_t> records;
+    for (std::size_t read = 0; read <= OriginRecords && records.size() < OriginRecords; ++read) {
+        std::array<uint8_t, RecordLength> bytes{};
+        uint32_t received = 0;
+        if (!ReadSome(link, bytes.data(), RecordLength, received))
+            break;
+        splitter.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), received), records);
+        if (received < RecordLength)
+            break;
+    }
+    if (records.empty())
+        return std::nullopt;
+    return records.back();
+}
+
+}  // namespace
+
+bool IsOlderTestFirmware(int32_t firmwareVersion) { return firmwareVersion < FirstCommittingFirmware; }
+
+uint32_t StreamBaudRate(int32_t firmwareVersion)
+{
+    return firmwareVersion >= 3960403 && firmwareVersion <= 3960405 ? FastStreamBaud : StreamBaud;
+}
+
+TestModeRun EnterTestMode(TSSICom& link)
+{
+    auto& p = link.Parameter;
+    TestModeRun run;
+    run.resolution = p.Resolution.Value;
+    run.mode = p.Mode.Value;
+    p.Mode.Value = run.mode | TestModeBit;
+    link.WriteMode();
+    link.ReadFirmwareVersion();
+    run.firmwareVersion = p.FirmwareVersion.Value;
+    link.CommitForFirmware();
+    PulseRts(link, 100);
+    run.baudRate = StreamBaudRate(run.firmwareVersion);
+    run.portOpened = Reopen(link, PortSettings{run.baudRate, TestStreamTimeoutMs});
+    run.format = FormatOfRegisters(p, run.resolution);
+    return run;
+}
+
+void ReadStream(TSSICom& link, const std::function<bool()>& stopped,
+    const std::function<void(StreamBatch&&)>& deliver, uint32_t batchMs)
+{
+    link.Purge();
+    link.SetTimeouts(batchMs);
+    StreamSplitter splitter;
+    std::vector<uint8_t> buffer(StreamReadCapacity);
+    do {
+        StreamBatch batch;
+        uint32_t received = 0;
+        batch.portFailed = !ReadSome(link, buffer.data(), StreamReadCapacity, received);
+        if (batch.portFailed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(batchMs));
+        } else {
+            const uint64_t damagedBefore = splitter.Damaged();
+            splitter.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), received), batch.records);
+            batch.damaged = splitter.Damaged() - damagedBefore;
+        }
+        deliver(std::move(batch));
+    } while (!stopped());
+}
+
+TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
+{
+    TestModeExit exit;
+    PulseRts(link, 300);
+    exit.portRestored = Reopen(link);
+    const int32_t restoredMode = run.mode & SynchronousStartBit;
+    auto& mode = link.Parameter.Mode;
+    if (IsOlderTestFirmware(run.firmwareVersion)) {
+        mode.Value = restoredMode;
+        link.WakeUp();
+        link.Sleep(500);
+        const bool written = link.WriteMode();
+        link.Sleep(200);
+        exit.modeRestored = link.StoreEeprom() && written;
+        return exit;
+    }
+    // The entry committed the test bit into the EEPROM; a sensor that still holds it would
+    // stream again at its next start.
+    const bool read = ReadModeWakingUp(link);
+    if (read && (mode.Value & TestModeBit) == 0) {
+        mode.Value = restoredMode;
+        exit.modeRestored = true;
+        return exit;
+    }
+    mode.Value = restoredMode;
+    exit.modeRestored = read && link.WriteMode() && link.CommitEeprom();
+    return exit;
+}
+
+int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron)
+{
+    const int32_t position = DecodeRecord(record, {false, bitWidth, resolution, halfMicron}).y;
+    return halfMicron ? position >> 1 : position;
+}
+
+OriginReading ReadOriginPosition(TSSICom& link)
+{
+    auto& p = link.Parameter;
+    const int32_t resolution = p.Resolution.Value;
+    const int32_t originalMode = p.Mode.Value;
+    p.Mode.Value = TestModeBit;
+    link.WriteMode();
+    link.Sleep(20);
+    link.CommitForFirmware();
+    PulseRts(link, 200);
+    Reopen(link, PortSettings{StreamBaud, OriginStreamTimeoutMs});
+    link.Sleep(500);
+    link.Purge();
+    const auto record = LastOfFirstRecords(link);
+    PulseRts(link, 100);
+    Reopen(link);
+    link.WakeUp();
+    link.Sleep(500);
+
+    OriginReading reading;
+    if (record)
+        reading.positionUm = OriginPosition(*record, p.BitWidth.Value, resolution, IsHalfMicronScale(p.Scale.Value));
+    p.Mode.Value = originalMode;
+    const bool written = link.WriteMode();
+    link.Sleep(100);
+    reading.modeRestored = link.CommitForFirmware() && written;
+    return reading;
+}
+
+std::string OriginOffsetText(std::string_view offsetText, int32_t positionUm)
+{
+    int32_t offset = 0;
+    if (!ParseDecimal(offsetText, offset))
+        offset = 0;
+    return std::to_string(int64_t{offset} - positionUm);
+}
