@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <set>
@@ -21,19 +22,30 @@ const std::string_view kUsage
       "  --reply-delay MS         wait between a command's CR and its reply, default 5\n"
       "  --latency MS             an adapter that passes every reply on MS later, in order,\n"
       "                           while the sensor goes on hearing every command; default 0\n"
+      "  --magnet MM              where the magnet stands, in mm (decimals allowed), default 250\n"
+      "  --magnet-sweep           the magnet moves back and forth over the length instead,\n"
+      "                           a stroke in 10 s, with a noise of a few um\n"
+      "  --magnets N              magnets on the sensor, default 1; with any other number the\n"
+      "                           range teach is refused and the stream sends -1 as position\n"
+      "  --temperature C          the temperature the stream reports, -128..127, default 25\n"
       "  --fault KIND             a fault that hits every command:\n"
-      "                             no-answer   the command is neither carried out nor answered\n"
-      "                             garbled     the reply's final CR is replaced by '0'\n"
-      "                             short       the reply's final CR is missing\n"
-      "                             wrong-echo  linearization reads echo the address plus one\n"
-      "  --fault-every K          with --fault: the fault hits only the K-th, 2K-th, ... command,\n"
-      "                           PROG wake-ups not counted\n"
-      "  --die-after N            hears N commands, then none\n"
+      "                             no-answer      the command is neither carried out nor answered\n"
+      "                             garbled        the reply's final CR is replaced by '0'\n"
+      "                             short          the reply's final CR is missing\n"
+      "                             wrong-echo     linearization reads echo the address plus one\n"
+      "                             stream-garbled every 50th stream record has a G in place of\n"
+      "                                            a digit or, in turn, loses its CR\n"
+      "  --fault-every K          with --fault: the fault hits only the K-th, 2K-th, ... command\n"
+      "                           (stream record), PROG wake-ups not counted\n"
+      "  --die-after N            hears N commands or sends N stream records in all, then\n"
+      "                           nothing but PROG is heard and the stream stops\n"
       "  --help                   this text\n";
 
 namespace {
 
 constexpr int kMostCommands = std::numeric_limits<int>::max();
+constexpr int kDefaultStreamFaultEvery = 50;
+constexpr int kMostMagnets = 9;
 
 struct FaultKind {
     std::string_view name;
@@ -45,6 +57,7 @@ constexpr FaultKind kFaultKinds[] = {
     {"garbled", [](Faults& faults) { faults.damage = ReplyDamage::NoFinalCr; }},
     {"short", [](Faults& faults) { faults.damage = ReplyDamage::Short; }},
     {"wrong-echo", [](Faults& faults) { faults.wrongLinAddressEcho = true; }},
+    {"stream-garbled", [](Faults& faults) { faults.garbleStream = true; }},
 };
 
 void ApplyFaultKind(Faults& faults, const std::string& name)
@@ -55,7 +68,8 @@ void ApplyFaultKind(Faults& faults, const std::string& name)
             return;
         }
     }
-    throw std::invalid_argument("--fault takes no-answer, garbled, short or wrong-echo, not \"" + name + "\"");
+    throw std::invalid_argument(
+        "--fault takes no-answer, garbled, short, wrong-echo or stream-garbled, not \"" + name + "\"");
 }
 
 int ParseNumber(const std::string& option, const std::string& text, int low, int high)
@@ -67,6 +81,32 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
             + std::to_string(high) + ", not \"" + text + "\"");
     }
     return value;
+}
+
+// True for a text of 1 to 5 decimal digits, with its value.
+bool ParseDigits(const std::string& text, int& value)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && text.size() <= 5 && text.front() != '-' && error == std::errc()
+        && end == text.data() + text.size();
+}
+
+// Millimetres with up to three decimals, as whole micrometres.
+uint32_t ParseMillimetres(const std::string& option, const std::string& text, int highMm)
+{
+    const std::size_t point = text.find('.');
+    const bool hasPoint = point != std::string::npos;
+    std::string fraction = hasPoint ? text.substr(point + 1) : "000";
+    int mm = 0;
+    int um = 0;
+    const bool valid = fraction.size() <= 3 && ParseDigits(text.substr(0, point), mm)
+        && ParseDigits(fraction.append(3 - std::min<std::size_t>(fraction.size(), 3), '0'), um)
+        && (!hasPoint || point + 1 < text.size()) && (mm < highMm || (mm == highMm && um == 0));
+    if (!valid) {
+        throw std::invalid_argument(option + " takes millimetres from 0 to " + std::to_string(highMm)
+            + " with up to three decimals, not \"" + text + "\"");
+    }
+    return static_cast<uint32_t>(mm) * 1000 + static_cast<uint32_t>(um);
 }
 
 void ApplyOption(CommandLine& result, const std::string& option, const std::string& value)
@@ -90,6 +130,12 @@ void ApplyOption(CommandLine& result, const std::string& option, const std::stri
         settings.replyDelay = std::chrono::milliseconds(ParseNumber(option, value, 0, 10000));
     } else if (option == "--latency") {
         settings.latency = std::chrono::milliseconds(ParseNumber(option, value, 0, 10000));
+    } else if (option == "--magnet") {
+        settings.magnetPosition = ParseMillimetres(option, value, 99950);
+    } else if (option == "--magnets") {
+        settings.magnets = ParseNumber(option, value, 0, kMostMagnets);
+    } else if (option == "--temperature") {
+        settings.temperatureC = ParseNumber(option, value, -128, 127);
     } else if (option == "--fault") {
         ApplyFaultKind(result.faults, value);
     } else if (option == "--fault-every") {
@@ -113,6 +159,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.help = true;
             return result;
         }
+        if (option == "--magnet-sweep") {
+            if (!given.insert(option).second)
+                throw std::invalid_argument("\"" + option + "\" is given twice");
+            result.settings.magnetSweep = true;
+            continue;
+        }
         if (i + 1 == arguments.size())
             throw std::invalid_argument("\"" + option + "\" needs a value");
         ApplyOption(result, option, arguments[i + 1]);
@@ -124,6 +176,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw std::invalid_argument("--port N is required");
     if (given.contains("--fault-every") && !given.contains("--fault"))
         throw std::invalid_argument("--fault-every needs --fault");
+    if (result.faults.garbleStream && !given.contains("--fault-every"))
+        result.faults.hitEvery = kDefaultStreamFaultEvery;
+    if (given.contains("--magnet") && given.contains("--magnet-sweep"))
+        throw std::invalid_argument("--magnet and --magnet-sweep exclude each other");
+    const auto magnet = result.settings.magnetPosition;
+    if (given.contains("--magnet") && *magnet > static_cast<uint32_t>(result.settings.lengthMm) * 1000)
+        throw std::invalid_argument("--magnet must stand within the sensor's length");
     return result;
 }
 

@@ -3,8 +3,10 @@
 // The arguments of ssi-sensor-sim, without the program name:
 //   --port N [--firmware V] [--model KH] [--length MM] [--factory-number TEXT]
 //   [--set D=000519]... [--reply-delay MS] [--latency MS]
-//   [--fault no-answer|garbled|short|wrong-echo [--fault-every K]] [--die-after N] | --help
-// Every option but --set is given at most once. ParseCommandLine throws std::invalid_argument
+//   [--magnet MM | --magnet-sweep] [--magnets N] [--temperature C]
+//   [--fault no-answer|garbled|short|wrong-echo|stream-garbled [--fault-every K]] [--die-after N]
+//   | --help
+// Every option but --set is given at most once; --magnet-sweep and --help take no value. ParseCommandLine throws std::invalid_argument
 // with a one-line message for a bad list; the sensor's values themselves are checked when the
 // SensorModel is made from the settings.
 

@@ -21,6 +21,10 @@
 namespace sim {
 namespace {
 
+constexpr int kCharactersPerRecord = 9;
+constexpr std::chrono::milliseconds kStreamTick{4};
+constexpr std::size_t kStreamBacklog = 256;
+
 [[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 void CloseDescriptor(int& descriptor)
@@ -332,10 +336,11 @@ void PtyHost::Serve()
 {
     ServeOnTime();
     int slaveOpenCount = 0;
+    int timeoutMs = -1;
     for (;;) {
         pollfd watched[] = {{wakePipe_[0], POLLIN, 0}, {inotify_, POLLIN, 0}, {master_, POLLIN, 0}};
         nfds_t count = slaveOpenCount > 0 ? 3 : 2;
-        if (poll(watched, count, -1) < 0 && errno != EINTR)
+        if (poll(watched, count, timeoutMs) < 0 && errno != EINTR)
             return;
         if (watched[0].revents != 0)
             return;
@@ -343,7 +348,65 @@ void PtyHost::Serve()
             ReadAndAnswer();
         if ((watched[1].revents & POLLIN) != 0)
             FollowSlaveOpens(slaveOpenCount);
+        timeoutMs = Stream(slaveOpenCount > 0);
     }
+}
+
+// Record i of the schedule leaves when its last character would have left the wire.
+int PtyHost::Stream(bool slaveOpen)
+{
+    const auto now = Clock::now();
+    const std::chrono::microseconds characterTime = slaveOpen ? CharacterTime(master_) : std::chrono::microseconds{};
+    {
+        std::lock_guard lock(mutex_);
+        if (!slaveOpen || model_.Mode() != SensorMode::Stream) {
+            stream_.reset();
+            streamBacklog_.clear();
+            backlogRecordSizes_.clear();
+            return -1;
+        }
+        if (!stream_ || stream_->characterTime != characterTime)
+            stream_ = StreamSchedule{now, characterTime};
+        const auto recordTime = characterTime * kCharactersPerRecord;
+        const auto due = static_cast<uint64_t>((now - stream_->start) / recordTime);
+        for (; stream_->records < due; ++stream_->records) {
+            std::optional<std::string> record
+                = model_.NextStreamRecord(stream_->start + recordTime * static_cast<int64_t>(stream_->records + 1));
+            if (!record)
+                continue;
+            if (streamBacklog_.size() >= kStreamBacklog)
+                WriteStreamBacklog();  // catching up after the thread was held up
+            if (streamBacklog_.size() >= kStreamBacklog) {
+                ++streamRecordsLost_;
+                continue;
+            }
+            streamBacklog_ += *record;
+            backlogRecordSizes_.push_back(record->size());
+        }
+    }
+    WriteStreamBacklog();
+    const auto nextDue = stream_->start + characterTime * kCharactersPerRecord * static_cast<int64_t>(stream_->records + 1);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDue - Clock::now());
+    return static_cast<int>(std::max(wait, kStreamTick).count());
+}
+
+// A record counts as sent once its last byte is written.
+void PtyHost::WriteStreamBacklog()
+{
+    if (streamBacklog_.empty())
+        return;
+    const ssize_t written = write(master_, streamBacklog_.data(), streamBacklog_.size());
+    if (written <= 0)
+        return;
+    streamBacklog_.erase(0, static_cast<std::size_t>(written));
+    auto left = static_cast<std::size_t>(written);
+    while (!backlogRecordSizes_.empty() && backlogRecordSizes_.front() <= left) {
+        left -= backlogRecordSizes_.front();
+        backlogRecordSizes_.pop_front();
+        ++streamRecordsSent_;
+    }
+    if (!backlogRecordSizes_.empty())
+        backlogRecordSizes_.front() -= left;
 }
 
 // The program's last close leaves the port free. A close that an open follows at once, as

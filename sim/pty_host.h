@@ -24,10 +24,17 @@
 // close of a real port does. A pty has no RTS line: each time the program side of the slave
 // goes from closed to open counts as an RTS pulse (SensorModel::PortOpened). Opens are
 // followed with inotify, so that a close quickly followed by an open is never missed.
+// In the measurement stream the host sends the sensor's records while the program holds the
+// slave open, one record per 9 character times of the slave's current baud rate, counted from
+// the open (or from the last change of the baud rate). It wakes a few hundred times a second
+// and writes the records due by then in one piece. Like the adapter's small buffer, it keeps
+// at most kStreamBacklog bytes the program has no room for; a record due beyond them is lost,
+// as on a wire, and counted as lost, never as sent.
 // Unplug() closes the master: the program's reads fail and the device and the port link
 // vanish. Replug() makes a new pty, renews the link and powers the sensor up again.
 // Every member may be called from any thread; WithModel runs its action under the lock.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -105,6 +112,10 @@ public:
     void SetLatency(std::chrono::milliseconds latency);
     EventCounts Counts() const;
     SensorMode Mode() const;
+    // Stream records written whole to the program's side, and those lost for want of room,
+    // since the host was made.
+    uint64_t StreamRecordsSent() const { return streamRecordsSent_; }
+    uint64_t StreamRecordsLost() const { return streamRecordsLost_; }
 
     std::vector<ReceivedLine> ReceivedLines() const;
     std::vector<std::string> ReceivedCommands() const;
@@ -127,6 +138,10 @@ private:
     void SendPaced(
         const std::string& reply, std::chrono::steady_clock::time_point start, std::chrono::milliseconds latency);
     void DropWhatArrivedWhileBusy();
+    // Sends the records due; returns the poll time-out in ms until the next are due, -1 when
+    // the sensor does not stream.
+    int Stream(bool slaveOpen);
+    void WriteStreamBacklog();
     void CreateLink();
     void RemoveLink();
 
@@ -148,6 +163,19 @@ private:
     DelayLine adapter_;
     std::filesystem::path link_;
     std::string pendingLine_;  // serving thread only
+
+    // The stream's schedule and the bytes due but not yet taken by the program; serving
+    // thread only.
+    struct StreamSchedule {
+        Clock::time_point start;
+        std::chrono::microseconds characterTime{};
+        uint64_t records = 0;  // taken from the model since start
+    };
+    std::optional<StreamSchedule> stream_;
+    std::string streamBacklog_;
+    std::deque<std::size_t> backlogRecordSizes_;
+    std::atomic<uint64_t> streamRecordsSent_ = 0;
+    std::atomic<uint64_t> streamRecordsLost_ = 0;
 };
 
 }  // namespace sim

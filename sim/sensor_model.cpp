@@ -1,6 +1,7 @@
 #include "sensor_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -46,6 +47,11 @@ constexpr uint32_t kDeletedEndPoint = 0x1FFFFFF;
 constexpr uint32_t kLinMemorySize = 512;
 constexpr uint32_t kLinStartValueAddress = 0x1F6;
 constexpr uint32_t kStreamModeBit = 1u << 18;  // bit 0 of the Mode field of D
+constexpr uint32_t kTemperatureBit = 1u << 17;  // bit 1 of the FrameOptions field of K
+constexpr uint32_t kHalfMicronScale = 0x1F0000;
+constexpr int32_t kNoMagnetPosition = -1;
+constexpr std::chrono::milliseconds kSweepStroke{10000};
+constexpr int64_t kSweepNoiseUm = 3;
 
 const RegisterSpec* FindRegister(char letter)
 {
@@ -168,9 +174,29 @@ constexpr RangeAction kRangeActions[] = {
     {"20000000", false, [](RegisterSet& set, uint32_t) { set.secondErrorValue = false; }},
 };
 
+// A number from -kSweepNoiseUm to kSweepNoiseUm that looks random but is the same for the same time.
+int64_t Noise(Clock::time_point at)
+{
+    uint64_t mixed = static_cast<uint64_t>(at.time_since_epoch().count()) + 0x9E3779B97F4A7C15u;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
+    mixed ^= mixed >> 31;
+    return static_cast<int64_t>(mixed % (2 * kSweepNoiseUm + 1)) - kSweepNoiseUm;
+}
+
+// 0 at the start, 1 after one stroke, 0 again after two.
+double SweepFraction(Clock::duration elapsed)
+{
+    const double strokes = std::chrono::duration<double>(elapsed) / kSweepStroke;
+    const double phase = strokes - 2 * std::floor(strokes / 2);
+    return phase <= 1 ? phase : 2 - phase;
+}
+
 }  // namespace
 
-SensorModel::SensorModel(const SensorSettings& settings) : magnet_(settings.magnetPosition)
+SensorModel::SensorModel(const SensorSettings& settings) :
+    magnet_(settings.magnetPosition), sweep_(settings.magnetSweep), sweepStart_(Clock::now()),
+    lengthUm_(static_cast<uint32_t>(std::max(settings.lengthMm, 0)) * 1000), magnets_(settings.magnets)
 {
     for (const RegisterSpec& spec : kRegisters) {
         if (*spec.initial != '\0')
@@ -201,21 +227,24 @@ SensorModel::SensorModel(const SensorSettings& settings) : magnet_(settings.magn
     }
     Registers(Bank::Eeprom) = working;
     Registers(Bank::Factory) = working;
+    Require(settings.magnets >= 0, "the number of magnets is 0 or more");
+    Require(settings.temperatureC >= -128 && settings.temperatureC <= 127, "a temperature is -128 to 127 degrees");
+    temperature_ = static_cast<int8_t>(settings.temperatureC);
 }
 
-std::optional<std::string> SensorModel::HandleLine(std::string_view line)
+std::optional<std::string> SensorModel::HandleLine(std::string_view line, Clock::time_point now)
 {
     if (line == "PROG") {
         ++counts_.wakeUp;
         mode_ = SensorMode::Command;
         return std::nullopt;
     }
-    if (mode_ != SensorMode::Command || line.empty() || !TakeCommandTurn())
+    if (mode_ != SensorMode::Command || line.empty() || !TakeTurn())
         return std::nullopt;
     faultsHitThisCommand_ = IsFaultTurn();
     if (faultsHitThisCommand_ && IsUnheard(line))
         return std::nullopt;
-    std::optional<std::string> payload = Execute(line);
+    std::optional<std::string> payload = Execute(line, now);
     if (!payload)
         return std::nullopt;
     std::string reply = *payload + '\r';
@@ -234,6 +263,46 @@ void SensorModel::PowerUp()
 {
     Registers(Bank::Working) = Registers(Bank::Eeprom);
     mode_ = SensorMode::Command;
+}
+
+std::optional<std::string> SensorModel::NextStreamRecord(Clock::time_point now)
+{
+    if (mode_ != SensorMode::Stream || !TakeTurn())
+        return std::nullopt;
+    std::string record = HexText(StreamValue(now), 8) + '\r';
+    if (faults_.garbleStream && IsStreamFaultTurn())
+        return GarbleRecord(std::move(record));
+    return record;
+}
+
+uint32_t SensorModel::StreamValue(Clock::time_point now) const
+{
+    uint32_t d = 0;
+    uint32_t k = 0;
+    ParseHex(Register('D'), d);
+    ParseHex(Register('K'), k);
+    std::optional<uint32_t> magnet = MagnetAt(now);
+    const auto position = static_cast<uint32_t>(magnet ? RawPosition(*magnet) : kNoMagnetPosition);
+    if ((k & kTemperatureBit) != 0)
+        return static_cast<uint32_t>(static_cast<uint8_t>(temperature_)) << 24 | (position & 0xFFFFFF);
+    const int bitWidth = std::clamp(static_cast<int>(d & 0xFF), 8, 32);
+    return bitWidth == 32 ? position : position << (32 - bitWidth);
+}
+
+std::optional<uint32_t> SensorModel::MagnetAt(Clock::time_point now) const
+{
+    if (magnets_ != 1)
+        return std::nullopt;
+    if (!sweep_)
+        return magnet_;
+    const auto along = static_cast<int64_t>(SweepFraction(now - sweepStart_) * lengthUm_);
+    return static_cast<uint32_t>(std::clamp<int64_t>(along + Noise(now), 0, lengthUm_));
+}
+
+void SensorModel::SetMagnet(std::optional<uint32_t> position)
+{
+    magnet_ = position;
+    sweep_ = false;
 }
 
 int32_t SensorModel::FirmwareVersion() const
@@ -277,9 +346,10 @@ void SensorModel::SetFaults(const Faults& faults)
 {
     faults_ = faults;
     commandsSinceFaultTurn_ = 0;
+    recordsSinceFaultTurn_ = 0;
 }
 
-bool SensorModel::TakeCommandTurn()
+bool SensorModel::TakeTurn()
 {
     if (faults_.commandsBeforeDeath == 0) {
         faults_.dead = true;
@@ -298,7 +368,41 @@ bool SensorModel::IsFaultTurn()
     return commandsSinceFaultTurn_ == 0;
 }
 
-std::optional<std::string> SensorModel::Execute(std::string_view line)
+bool SensorModel::IsStreamFaultTurn()
+{
+    recordsSinceFaultTurn_ = (recordsSinceFaultTurn_ + 1) % std::max(faults_.hitEvery, 1);
+    return recordsSinceFaultTurn_ == 0;
+}
+
+// p = k * m / R + Offset / 2^Filter, wrapping at 32 bits as the sensor's arithmetic does.
+int32_t SensorModel::RawPosition(uint32_t magnetUm) const
+{
+    uint64_t resolution = 0;
+    uint32_t d = 0;
+    uint32_t offset = 0;
+    uint32_t scale = 0;
+    ParseDecimal(Register('A'), resolution);
+    ParseHex(Register('D'), d);
+    ParseHex(Register('N'), offset);
+    ParseHex(Register('S'), scale);
+    const int64_t units = (scale & 0xFFFFFF) > kHalfMicronScale ? 2 : 1;
+    const int64_t signedOffset = static_cast<int32_t>(offset << 8) >> 8;
+    const int filter = static_cast<int>((d >> 22) & 3);
+    const int64_t position = units * magnetUm / static_cast<int64_t>(std::max<uint64_t>(resolution, 1))
+        + signedOffset / (int64_t{1} << filter);
+    return static_cast<int32_t>(static_cast<uint32_t>(position));
+}
+
+std::string SensorModel::GarbleRecord(std::string record)
+{
+    if (garbledRecords_++ % 2 == 0)
+        record[3] = 'G';
+    else
+        record.pop_back();
+    return record;
+}
+
+std::optional<std::string> SensorModel::Execute(std::string_view line, Clock::time_point now)
 {
     if (HandleEepromOrBootloader(line) || line.size() < 2)
         return std::nullopt;
@@ -308,7 +412,7 @@ std::optional<std::string> SensorModel::Execute(std::string_view line)
         return std::nullopt;
     std::string_view argument = line.substr(2);
     if (letter == 'Y')
-        return HandleRangePoints(operation, argument);
+        return HandleRangePoints(operation, argument, MagnetAt(now));
     if (letter == 'X')
         return HandleLinearization(operation, argument);
     return HandleRegister(letter, operation, argument);
@@ -330,7 +434,8 @@ std::optional<std::string> SensorModel::HandleRegister(char letter, char operati
     return std::nullopt;
 }
 
-std::optional<std::string> SensorModel::HandleRangePoints(char operation, std::string_view selector)
+std::optional<std::string> SensorModel::HandleRangePoints(
+    char operation, std::string_view selector, std::optional<uint32_t> magnet)
 {
     RegisterSet& working = Registers(Bank::Working);
     if (operation == 'A') {
@@ -343,9 +448,9 @@ std::optional<std::string> SensorModel::HandleRangePoints(char operation, std::s
     for (const RangeAction& action : kRangeActions) {
         if (action.selector != selector)
             continue;
-        if (action.needsMagnet && !magnet_)
+        if (action.needsMagnet && !magnet)
             return "15";
-        action.apply(working, magnet_.value_or(0));
+        action.apply(working, magnet.value_or(0));
         return "06";
     }
     return std::nullopt;

@@ -7,10 +7,28 @@
 //   sensor.HandleLine("DN800519");  // nothing: writes are not answered
 //   sensor.PortOpened();            // the RTS pulse: into or out of the measurement stream
 //   sensor.PowerUp();               // working registers reloaded from the EEPROM
+//   sensor.NextStreamRecord(now);   // in the stream: "0C350000\r", the magnet at `now`
 //
 // Registers are held as the payload text the sensor sends: "020119" for D, "KH0500" for L.
 // Three banks: Working (queries and writes), Eeprom (CN, EN), Factory (QN).
 // The firmware rules (width of R, presence of W and i) follow the working V register.
+//
+// The measurement stream: each record is 8 upper-case hex digits and CR. The sensor measures
+// the magnet position m (µm) as the raw position
+//     p = k * m / R + Offset / 2^Filter        (integer division, truncating; 32 bits, wrapping)
+// from the working registers: R = Resolution (A; 0 counts as 1), k = 2 when Scale (S) is above
+// 0x1F0000 (the sensor counts 0.5 µm) and 1 otherwise, Offset (N) as a 24-bit signed number and
+// Filter (bits 22..23 of D), so that p * R reads m plus the offset the program shows, in µm
+// (0.5 µm with k = 2). Direction and linearization are not applied.
+// With the temperature bit (bit 1 of FrameOptions: bit 17 of K) the record is the temperature
+// as a signed byte in bits 24..31 and p as a 24-bit two's complement number in bits 0..23;
+// without it, p in the upper BitWidth bits (bits 0..7 of D, taken as 8 to 32): p << (32 - BitWidth).
+// With no magnet or more than one, p is -1: every position bit is set (FFFFFF00 at BitWidth 24,
+// 19FFFFFF with the temperature 25 °C).
+//
+// The range points Y00000000 and Y80000000 are taught as the magnet position m in µm, not
+// divided by R: they read as they would on a sensor with R = 1. With no single magnet the set
+// actions are refused with "15".
 
 #include <array>
 #include <chrono>
@@ -22,6 +40,8 @@
 #include <vector>
 
 namespace sim {
+
+using Clock = std::chrono::steady_clock;
 
 struct SensorSettings {
     int32_t firmwareVersion = 3960105;
@@ -36,8 +56,14 @@ struct SensorSettings {
     // Linearization memory: address (0..511) -> byte; the start value lives at 0x1F6..0x1F8.
     std::map<int, uint8_t> linBytes;
     int32_t linStartValue = 0;
-    // Where the range teach-in finds the magnet; none makes the set actions fail.
+    // Where the magnet stands in µm, for the range teach-in and the stream; none is no magnet.
     std::optional<uint32_t> magnetPosition = 250000;
+    // Instead, the magnet moves back and forth over the length, a stroke in 10 s, with a
+    // noise of up to 3 µm either way.
+    bool magnetSweep = false;
+    // Magnets on the sensor: with any other number than 1 the sensor finds no position.
+    int magnets = 1;
+    int temperatureC = 25;  // the stream's temperature byte: -128 to 127
     std::chrono::milliseconds replyDelay{5};
     // How long the programming adapter holds each reply back on its way to the computer.
     // The sensor itself hears every command at once and answers at its own pace.
@@ -64,10 +90,13 @@ struct Faults {
     std::vector<std::string> unanswered;  // commands beginning with one of these are not even heard; "" is every one
     ReplyDamage damage = ReplyDamage::None;
     bool wrongLinAddressEcho = false;  // X queries echo the address plus one
-    // The three faults above hit only the K-th, 2K-th, ... command heard in command mode
-    // since SetFaults; PROG is not counted.
+    // Stream records damaged in turn: a letter G in place of the fourth digit, then a lost CR.
+    bool garbleStream = false;
+    // The three faults above the stream's hit only the K-th, 2K-th, ... command heard in
+    // command mode since SetFaults; PROG is not counted. The stream's damage hits the K-th,
+    // 2K-th, ... record sent since SetFaults.
     int hitEvery = 1;
-    int commandsBeforeDeath = -1;  // >= 0: this many more commands, then dead
+    int commandsBeforeDeath = -1;  // >= 0: this many more commands and stream records, then dead
 };
 
 struct EventCounts {
@@ -92,10 +121,19 @@ public:
     // Throws std::invalid_argument with a one-line message for settings no sensor could have.
     explicit SensorModel(const SensorSettings& settings);
 
-    // One command line without its CR; the reply with its CR, or nothing.
-    std::optional<std::string> HandleLine(std::string_view line);
+    // One command line without its CR; the reply with its CR, or nothing. A range point is
+    // taught where the magnet stands at `now`.
+    std::optional<std::string> HandleLine(std::string_view line, Clock::time_point now = Clock::now());
     void PortOpened();
     void PowerUp();
+
+    // The record the stream sends at `now`, CR included (a damaged one may lack it); nothing
+    // outside the stream and once the sensor is dead. Each one counts towards the death.
+    std::optional<std::string> NextStreamRecord(Clock::time_point now);
+    // The 32-bit value of a record measured at `now`.
+    uint32_t StreamValue(Clock::time_point now) const;
+    // Where the one magnet stands at `now`, in µm; nothing without a single magnet.
+    std::optional<uint32_t> MagnetAt(Clock::time_point now) const;
 
     SensorMode Mode() const { return mode_; }
     int32_t FirmwareVersion() const;
@@ -108,20 +146,27 @@ public:
     RegisterSet& Registers(Bank bank);
     const RegisterSet& Registers(Bank bank) const;
 
-    void SetMagnet(std::optional<uint32_t> position) { magnet_ = position; }
+    // A fixed magnet position in µm (none: no magnet); ends a sweep.
+    void SetMagnet(std::optional<uint32_t> position);
+    void SetMagnetCount(int magnets) { magnets_ = magnets; }
+    void SetTemperature(int8_t celsius) { temperature_ = celsius; }
     // Also starts counting the commands for Faults::hitEvery afresh.
     void SetFaults(const Faults& faults);
     Faults& CurrentFaults() { return faults_; }
     const EventCounts& Counts() const { return counts_; }
 
 private:
-    std::optional<std::string> Execute(std::string_view line);
+    std::optional<std::string> Execute(std::string_view line, Clock::time_point now);
     std::optional<std::string> HandleRegister(char letter, char operation, std::string_view argument);
-    std::optional<std::string> HandleRangePoints(char operation, std::string_view selector);
+    std::optional<std::string> HandleRangePoints(
+        char operation, std::string_view selector, std::optional<uint32_t> magnet);
     std::optional<std::string> HandleLinearization(char operation, std::string_view argument);
     bool HandleEepromOrBootloader(std::string_view line);
-    bool TakeCommandTurn();
+    bool TakeTurn();
     bool IsFaultTurn();
+    bool IsStreamFaultTurn();
+    int32_t RawPosition(uint32_t magnetUm) const;
+    std::string GarbleRecord(std::string record);
     bool IsUnheard(std::string_view line) const;
     std::string Damage(std::string reply) const;
     void WriteLinStartValue(RegisterSet& set, uint32_t value) const;
@@ -130,8 +175,15 @@ private:
     std::array<RegisterSet, 3> banks_;
     SensorMode mode_ = SensorMode::Command;
     std::optional<uint32_t> magnet_;
+    bool sweep_ = false;
+    Clock::time_point sweepStart_;
+    uint32_t lengthUm_ = 0;
+    int magnets_ = 1;
+    int8_t temperature_ = 25;
     Faults faults_;
     int commandsSinceFaultTurn_ = 0;
+    int recordsSinceFaultTurn_ = 0;
+    int garbledRecords_ = 0;
     bool faultsHitThisCommand_ = false;
     EventCounts counts_;
 };

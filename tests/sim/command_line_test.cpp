@@ -31,6 +31,27 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_FALSE(parsed.help);
 }
 
+TEST(CommandLine, TakesTheMagnetAndTheStreamOptions)
+{
+    sim::CommandLine parsed = sim::ParseCommandLine({"--port", "5", "--magnet", "123.456", "--magnets", "2",
+        "--temperature", "-40", "--fault", "stream-garbled"});
+    EXPECT_EQ(parsed.settings.magnetPosition, 123456u);
+    EXPECT_FALSE(parsed.settings.magnetSweep);
+    EXPECT_EQ(parsed.settings.magnets, 2);
+    EXPECT_EQ(parsed.settings.temperatureC, -40);
+    EXPECT_TRUE(parsed.faults.garbleStream);
+    EXPECT_EQ(parsed.faults.hitEvery, 50) << "now and then by default";
+
+    parsed = sim::ParseCommandLine({"--magnet-sweep", "--port", "5", "--fault", "stream-garbled", "--fault-every", "7"});
+    EXPECT_TRUE(parsed.settings.magnetSweep);
+    EXPECT_EQ(parsed.faults.hitEvery, 7);
+    EXPECT_EQ(sim::ParseCommandLine({"--port", "5", "--magnet", "250"}).settings.magnetPosition, 250000u);
+    EXPECT_EQ(sim::ParseCommandLine({"--port", "5", "--magnet", "0.5"}).settings.magnetPosition, 500u);
+    EXPECT_EQ(sim::ParseCommandLine({"--port", "5", "--length", "1000", "--magnet", "1000"}).settings.magnetPosition,
+        1000000u);
+    EXPECT_EQ(sim::ParseCommandLine({"--port", "5"}).settings.magnetPosition, 250000u);
+}
+
 TEST(CommandLine, HelpNeedsNoPort) { EXPECT_TRUE(sim::ParseCommandLine({"--help"}).help); }
 
 TEST(CommandLine, RefusesBadLists)
@@ -44,7 +65,15 @@ TEST(CommandLine, RefusesBadLists)
              Arguments{"--port", "5", "--fault", "short", "--fault-every", "0"},
              Arguments{"--port", "5", "--fault", "short", "--fault-every", "2x"},
              Arguments{"--port", "5", "--fault-every", "2"}, Arguments{"--port", "5", "--die-after", "-1"},
-             Arguments{"--port", "5", "--die-after", "3000000000"}}) {
+             Arguments{"--port", "5", "--die-after", "3000000000"}, Arguments{"--port", "5", "--magnet", "-1"},
+             Arguments{"--port", "5", "--magnet", "1.2345"}, Arguments{"--port", "5", "--magnet", "12."},
+             Arguments{"--port", "5", "--magnet", ".5"}, Arguments{"--port", "5", "--magnet", "1,5"},
+             Arguments{"--port", "5", "--magnet", "500.001"}, Arguments{"--port", "5", "--magnet", "1.-5"},
+             Arguments{"--port", "5", "--magnet", "100", "--magnet-sweep"},
+             Arguments{"--port", "5", "--magnet-sweep", "--magnet-sweep"},
+             Arguments{"--port", "5", "--magnets", "-1"}, Arguments{"--port", "5", "--magnets", "10"},
+             Arguments{"--port", "5", "--temperature", "128"}, Arguments{"--port", "5", "--temperature", "-129"},
+             Arguments{"--port", "5", "--fault", "stream"}}) {
         EXPECT_THROW(sim::ParseCommandLine(arguments), std::invalid_argument) << testing::PrintToString(arguments);
     }
 }

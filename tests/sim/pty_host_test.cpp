@@ -15,8 +15,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "serial_port.h"
 
@@ -76,6 +78,37 @@ template <class Condition> bool Eventually(Condition condition)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// What arrives within `span`, read in pieces as a program reads.
+std::string ReadFor(int fd, std::chrono::milliseconds span)
+{
+    std::string received;
+    const auto end = Clock::now() + span;
+    for (auto now = Clock::now(); now < end; now = Clock::now()) {
+        pollfd readable{fd, POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+        if (poll(&readable, 1, int(left.count())) != 1)
+            continue;
+        char chunk[4096];
+        const ssize_t size = read(fd, chunk, sizeof chunk);
+        if (size <= 0)
+            break;
+        received.append(chunk, std::size_t(size));
+    }
+    return received;
+}
+
+// The lines of the stream, each without its CR; the piece after the last CR is left out.
+std::vector<std::string> Lines(const std::string& stream)
+{
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end = stream.find('\r'); end != std::string::npos; end = stream.find('\r', begin)) {
+        lines.push_back(stream.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
 }
 
 class PtyHostTest : public testing::Test {
@@ -229,7 +262,7 @@ TEST_F(PtyHostTest, GoingFromClosedToOpenIsTheRtsPulseThatStartsTheStoredStream)
     ASSERT_TRUE(Eventually([&] { return host_.Counts().portOpens == 2; }));
     EXPECT_EQ(host_.Mode(), sim::SensorMode::Stream);
     streaming.Send("DA\r");
-    EXPECT_EQ(streaming.Receive(7, 100ms), "");
+    EXPECT_EQ(ReadFor(streaming.Descriptor(), 100ms).find("060119"), std::string::npos) << "DA is not heard";
     {
         ProgramSide second(host_.DevicePath(), B4800);  // a second open is no pulse
     }
@@ -239,6 +272,132 @@ TEST_F(PtyHostTest, GoingFromClosedToOpenIsTheRtsPulseThatStartsTheStoredStream)
     }
     std::this_thread::sleep_for(50ms);  // lets the host see the opens
     EXPECT_EQ(host_.Counts().portOpens, 2);
+}
+
+class StreamTest : public PtyHostTest {
+protected:
+    // The stream bit stored with the given D payload, then the port opened: the RTS pulse.
+    std::unique_ptr<ProgramSide> OpenStreaming(speed_t baud, const std::string& d = "040018")
+    {
+        host_.SetRegister('D', d);
+        host_.SetRegister('D', d, sim::Bank::Eeprom);
+        host_.SetRegister('A', "1");
+        auto program = std::make_unique<ProgramSide>(host_.DevicePath(), baud);
+        EXPECT_TRUE(Eventually([&] { return host_.Mode() == sim::SensorMode::Stream; }));
+        return program;
+    }
+};
+
+struct RateCase {
+    speed_t code;
+    double charactersPerSecond;
+};
+
+class StreamRate : public StreamTest, public testing::WithParamInterface<RateCase> { };
+
+TEST_P(StreamRate, IsTheWireRateOfTheSlavesBaudRate)
+{
+    host_.SetMagnet(123456);
+    auto program = OpenStreaming(GetParam().code);
+    ReadFor(program->Descriptor(), 100ms);
+    const auto sentBefore = host_.StreamRecordsSent();
+    const std::string second = ReadFor(program->Descriptor(), 1000ms);
+    const double expected = GetParam().charactersPerSecond;
+    EXPECT_GT(double(second.size()), 0.7 * expected);
+    EXPECT_LT(double(second.size()), 1.1 * expected) << "not faster than the wire";
+
+    const std::vector<std::string> lines = Lines(second);
+    ASSERT_GT(lines.size(), 2u);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "01E24000") << "line " << i;
+    EXPECT_NEAR(double(host_.StreamRecordsSent() - sentBefore), double(lines.size()), 0.02 * expected);
+    EXPECT_EQ(host_.StreamRecordsLost(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Baud, StreamRate, testing::Values(RateCase{B38400, 3840}, RateCase{B115200, 11520}));
+
+TEST_F(StreamTest, CarriesTheTemperatureWhenFrameOptionsAskForIt)
+{
+    host_.SetRegister('K', "020001");
+    host_.WithModel([](sim::SensorModel& sensor) { sensor.SetTemperature(-5); });
+    host_.SetMagnet(123456);
+    auto program = OpenStreaming(B38400);
+    const std::vector<std::string> lines = Lines(ReadFor(program->Descriptor(), 100ms));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "FB01E240");
+}
+
+TEST_F(StreamTest, WithoutASingleMagnetEveryPositionBitIsSet)
+{
+    host_.WithModel([](sim::SensorModel& sensor) { sensor.SetMagnetCount(2); });
+    auto program = OpenStreaming(B38400);
+    const std::vector<std::string> lines = Lines(ReadFor(program->Descriptor(), 100ms));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "FFFFFF00");
+}
+
+TEST_F(StreamTest, WhileStreamingOnlyProgIsHeardAndItEndsTheStream)
+{
+    auto program = OpenStreaming(B38400);
+    program->Send("DA\r");
+    std::string streamed = ReadFor(program->Descriptor(), 200ms);
+    EXPECT_EQ(streamed.find("020119"), std::string::npos);
+    EXPECT_EQ(streamed.find("040018"), std::string::npos);
+    EXPECT_GT(Lines(streamed).size(), 50u);
+
+    program->Send("PROG\rPROG\r");
+    ASSERT_TRUE(Eventually([&] { return host_.Mode() == sim::SensorMode::Command; }));
+    ReadFor(program->Descriptor(), 50ms);
+    EXPECT_EQ(ReadFor(program->Descriptor(), 100ms), "") << "the stream has stopped";
+    program->Send("DA\r");
+    EXPECT_EQ(program->Receive(7), "040018\r");
+}
+
+TEST_F(StreamTest, TheNextOpenEndsTheStream)
+{
+    auto program = OpenStreaming(B115200);
+    EXPECT_FALSE(ReadFor(program->Descriptor(), 50ms).empty());
+    program.reset();
+    ProgramSide reopened(host_.DevicePath(), B4800);
+    ASSERT_TRUE(Eventually([&] { return host_.Counts().portOpens == 2; }));
+    EXPECT_EQ(host_.Mode(), sim::SensorMode::Command);
+    EXPECT_EQ(ReadFor(reopened.Descriptor(), 100ms), "");
+    reopened.Send("DA\r");
+    EXPECT_EQ(reopened.Receive(7), "040018\r");
+}
+
+TEST_F(StreamTest, GarbledRecordsAppearNowAndThen)
+{
+    host_.SetFaults({.garbleStream = true, .hitEvery = 10});
+    auto program = OpenStreaming(B38400);
+    const std::vector<std::string> lines = Lines(ReadFor(program->Descriptor(), 300ms));
+    ASSERT_GT(lines.size(), 100u);
+    int withLetter = 0;
+    int runTogether = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        withLetter += lines[i].size() == 8 && lines[i].find('G') != std::string::npos ? 1 : 0;
+        runTogether += lines[i].size() == 16 ? 1 : 0;
+    }
+    EXPECT_GE(withLetter, 3);
+    EXPECT_GE(runTogether, 3);
+    EXPECT_NEAR(withLetter + runTogether, double(lines.size() + runTogether) / 10, 3);
+}
+
+// A program that does not read lets the pty fill (about 17 KB on Linux): the records that
+// find no room are counted as lost, and every record counted as sent arrives whole.
+TEST_F(StreamTest, ADyingSensorStopsTheStreamAndEveryRecordSentArrives)
+{
+    constexpr int kRecords = 2400;  // 1.9 s at 115200 baud, 21600 characters
+    host_.SetFaults({.commandsBeforeDeath = kRecords});
+    auto program = OpenStreaming(B115200);
+    std::this_thread::sleep_for(2000ms);  // the program reads nothing meanwhile
+    const std::vector<std::string> lines = Lines(ReadFor(program->Descriptor(), 300ms));
+    EXPECT_EQ(ReadFor(program->Descriptor(), 100ms), "") << "the stream has stopped";
+    EXPECT_GT(host_.StreamRecordsLost(), 0u);
+    EXPECT_EQ(host_.StreamRecordsSent() + host_.StreamRecordsLost(), uint64_t(kRecords));
+    EXPECT_EQ(lines.size(), host_.StreamRecordsSent());
+    for (const std::string& line : lines)
+        ASSERT_EQ(line, "03D09000");
 }
 
 TEST_F(PtyHostTest, ReopenImmediatelyAfterCloseIsNotMissed)

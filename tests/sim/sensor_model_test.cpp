@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -192,6 +198,164 @@ TEST(Modes, StoredStreamBitSwitchesToTheStreamAtThePortOpen)
     EXPECT_EQ(sensor.Counts().portOpens, 4);
 }
 
+// A sensor in the stream: the stream bit stored, then the port opened.
+SensorModel StreamingSensor(SensorSettings settings)
+{
+    SensorModel sensor(settings);
+    const auto d = static_cast<uint32_t>(std::stoul(sensor.Register('D'), nullptr, 16) | 0x040000);
+    char stored[16];
+    std::snprintf(stored, sizeof stored, "%06X", d);
+    sensor.SetRegister('D', stored, sim::Bank::Eeprom);
+    sensor.PortOpened();
+    return sensor;
+}
+
+struct RecordCase {
+    const char* what;
+    std::map<char, std::string> registers;
+    std::optional<uint32_t> magnetUm;
+    int magnets;
+    int temperatureC;
+    std::string record;
+};
+
+void PrintTo(const RecordCase& record, std::ostream* out) { *out << record.what; }
+
+class StreamRecord : public testing::TestWithParam<RecordCase> { };
+
+TEST_P(StreamRecord, CarriesThePositionTheSensorMeasures)
+{
+    SensorSettings settings;
+    settings.registers = GetParam().registers;
+    settings.magnetPosition = GetParam().magnetUm;
+    settings.magnets = GetParam().magnets;
+    settings.temperatureC = GetParam().temperatureC;
+    SensorModel sensor = StreamingSensor(settings);
+    ASSERT_EQ(sensor.Mode(), sim::SensorMode::Stream);
+    EXPECT_EQ(sensor.NextStreamRecord(sim::Clock::now()), GetParam().record + '\r');
+}
+
+// R = 1 unless a case says otherwise; 123456 um = 0x1E240.
+const std::map<char, std::string> kWidth24{{'A', "1"}, {'D', "000018"}};
+const std::map<char, std::string> kWidth32{{'A', "1"}, {'D', "000020"}};
+const std::map<char, std::string> kTemperature{{'A', "1"}, {'K', "020001"}};
+
+INSTANTIATE_TEST_SUITE_P(FixedMagnet, StreamRecord,
+    testing::Values(RecordCase{"width 24", kWidth24, 123456, 1, 25, "01E24000"},
+        RecordCase{"width 32", kWidth32, 123456, 1, 25, "0001E240"},
+        RecordCase{"default sensor: R 5, width 25", {}, 250000, 1, 25, "0061A800"},
+        RecordCase{"width below 8 counts as 8", {{'A', "1"}, {'D', "000000"}}, 0x12, 1, 25, "12000000"},
+        RecordCase{"width above 32 counts as 32", {{'A', "1"}, {'D', "000030"}}, 0x12, 1, 25, "00000012"},
+        RecordCase{"resolution 0 counts as 1", {{'A', "0"}, {'D', "000020"}}, 0x12, 1, 25, "00000012"},
+        RecordCase{"temperature", kTemperature, 123456, 1, 25, "1901E240"},
+        RecordCase{"temperature below zero", kTemperature, 123456, 1, -5, "FB01E240"},
+        RecordCase{"half-micron scale", {{'A', "1"}, {'D', "000018"}, {'S', "1F0001"}}, 1000, 1, 25, "0007D000"},
+        RecordCase{"offset -10 with filter grade 2 adds -5",
+            {{'A', "5"}, {'D', "400018"}, {'N', "FFFFF6"}}, 250000, 1, 25, "00C34B00"},
+        RecordCase{"a position below zero", {{'A', "1"}, {'D', "000018"}, {'N', "FFFFF0"}}, 0, 1, 25, "FFFFF000"},
+        RecordCase{"a position below zero with temperature", {{'A', "1"}, {'K', "020001"}, {'N', "FFFFF0"}}, 0, 1,
+            25, "19FFFFF0"}));
+
+INSTANTIATE_TEST_SUITE_P(NoSingleMagnet, StreamRecord,
+    testing::Values(RecordCase{"no magnet", kWidth24, 123456, 0, 25, "FFFFFF00"},
+        RecordCase{"two magnets", kWidth24, 123456, 2, 25, "FFFFFF00"},
+        RecordCase{"two magnets with temperature", kTemperature, 123456, 2, 25, "19FFFFFF"},
+        RecordCase{"magnet taken away", kWidth32, std::nullopt, 1, 25, "FFFFFFFF"}));
+
+TEST(Stream, SendsNothingOutsideTheStream)
+{
+    SensorModel sensor(SensorSettings{});
+    EXPECT_EQ(sensor.NextStreamRecord(sim::Clock::now()), std::nullopt);
+    SensorModel streaming = StreamingSensor(SensorSettings{});
+    streaming.HandleLine("PROG");
+    EXPECT_EQ(streaming.NextStreamRecord(sim::Clock::now()), std::nullopt);
+}
+
+TEST(Stream, RecordsCountTowardsTheDeathWithTheCommands)
+{
+    SensorModel sensor = StreamingSensor({.registers = kWidth32});
+    sensor.SetFaults({.commandsBeforeDeath = 3});
+    sensor.HandleLine("DA");  // not heard in the stream, not counted
+    sensor.HandleLine("PROG");
+    EXPECT_EQ(sensor.HandleLine("DA"), "000020\r");
+    sensor.PortOpened();
+    ASSERT_EQ(sensor.Mode(), sim::SensorMode::Stream);
+    EXPECT_NE(sensor.NextStreamRecord(sim::Clock::now()), std::nullopt);
+    EXPECT_NE(sensor.NextStreamRecord(sim::Clock::now()), std::nullopt);
+    EXPECT_EQ(sensor.NextStreamRecord(sim::Clock::now()), std::nullopt);
+    EXPECT_EQ(sensor.NextStreamRecord(sim::Clock::now()), std::nullopt);
+}
+
+TEST(Stream, GarblingDamagesEveryKthRecordInTurnWithALetterAndALostCr)
+{
+    SensorModel sensor = StreamingSensor({.registers = kWidth32, .magnetPosition = 0x12});
+    sensor.SetFaults({.garbleStream = true, .hitEvery = 3});
+    std::vector<std::string> records;
+    for (int i = 0; i < 6; ++i)
+        records.push_back(sensor.NextStreamRecord(sim::Clock::now()).value_or("none"));
+    EXPECT_EQ(records,
+        (std::vector<std::string>{"00000012\r", "00000012\r", "000G0012\r", "00000012\r", "00000012\r", "00000012"}));
+    EXPECT_EQ(sensor.HandleLine("PROG"), std::nullopt);
+    EXPECT_EQ(sensor.HandleLine("DA"), "000020\r") << "the commands are not damaged";
+}
+
+TEST(Stream, TheSweepingMagnetStaysOnTheSensorAndCoversItWithALittleNoise)
+{
+    const auto start = sim::Clock::now();
+    SensorModel sensor({.lengthMm = 500, .magnetSweep = true});
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+    int changes = 0;
+    std::optional<uint32_t> previous;
+    for (auto at = start; at < start + std::chrono::seconds(40); at += std::chrono::milliseconds(1)) {
+        const std::optional<uint32_t> magnet = sensor.MagnetAt(at);
+        ASSERT_TRUE(magnet.has_value());
+        lowest = std::min(lowest, *magnet);
+        highest = std::max(highest, *magnet);
+        changes += previous && *previous != *magnet ? 1 : 0;
+        previous = magnet;
+    }
+    EXPECT_LE(lowest, 100u);
+    EXPECT_GE(highest, 499900u);
+    EXPECT_LE(highest, 500000u);
+    EXPECT_GT(changes, 39000) << "the magnet moves, also at the ends of the stroke";
+    EXPECT_NEAR(double(sensor.MagnetAt(start + std::chrono::seconds(5)).value()), 250000.0, 100.0);
+    EXPECT_NEAR(double(sensor.MagnetAt(start + std::chrono::seconds(15)).value()), 250000.0, 100.0);
+    EXPECT_NEAR(double(sensor.MagnetAt(start + std::chrono::seconds(10)).value()), 500000.0, 100.0);
+
+    auto stillAt = [&](auto at) {
+        int differ = 0;
+        for (int i = 0; i < 100; ++i)
+            differ += sensor.MagnetAt(at + std::chrono::nanoseconds(i)) != sensor.MagnetAt(at) ? 1 : 0;
+        return differ;
+    };
+    EXPECT_GT(stillAt(start + std::chrono::seconds(3)), 0) << "noise on a magnet that has hardly moved";
+}
+
+TEST(Stream, RangePointsAreTaughtWhereTheSweepingMagnetStands)
+{
+    SensorModel sensor({.magnetSweep = true});
+    for (int second : {2, 7, 13}) {
+        const auto at = sim::Clock::now() + std::chrono::seconds(second);
+        EXPECT_EQ(sensor.HandleLine("YN00000000", at), "06\r");
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08X\r", sensor.MagnetAt(at).value());
+        EXPECT_EQ(sensor.HandleLine("YA00000000"), expected) << second << " s";
+    }
+}
+
+TEST(RangePoints, NoneOrTwoMagnetsRefuseTheTeachButNotTheDelete)
+{
+    for (int magnets : {0, 2}) {
+        SensorModel sensor({.startPoint = 0x100, .endPoint = 0x200, .magnets = magnets});
+        EXPECT_EQ(sensor.HandleLine("YN00000000"), "15\r") << magnets;
+        EXPECT_EQ(sensor.HandleLine("YN80000000"), "15\r") << magnets;
+        EXPECT_EQ(sensor.HandleLine("YA00000000"), "00000100\r") << magnets;
+        EXPECT_EQ(sensor.HandleLine("YNC0000000"), "06\r") << magnets;
+        EXPECT_EQ(sensor.HandleLine("YA80000000"), "01FFFFFF\r") << magnets;
+    }
+}
+
 struct DamageCase {
     sim::ReplyDamage damage;
     std::string reply;
@@ -300,6 +464,8 @@ TEST(Settings, ThatNoSensorCouldHaveAreRefused)
     refused([](SensorSettings& s) { s.registers = {{'D', "GG"}}; });
     refused([](SensorSettings& s) { s.linBytes = {{512, 1}}; });
     refused([](SensorSettings& s) { s.linStartValue = 0x800000; });
+    refused([](SensorSettings& s) { s.magnets = -1; });
+    refused([](SensorSettings& s) { s.temperatureC = 128; });
 }
 
 }  // namespace
