@@ -12,6 +12,7 @@
 #include "range_points.h"
 #include "sensor_test_commands.h"
 #include "sensortest_texts.h"
+#include "stop_signals.h"
 #include "test_mode.h"
 
 namespace cli {
@@ -67,7 +68,7 @@ std::string RangePointEntry(const TSSICom::ParameterStruct& p, int index, const 
     const TSSICom::DataElement& element = p[index];
     if (json)
         return JsonString(name) + ": {\"value\": " + std::to_string(element.Value)
-            + ", \"valid\": true, \"text\": " + JsonString(millimetres) + "}";
+            + ", \"valid\": " + (element.Valid ? "true" : "false") + ", \"text\": " + JsonString(millimetres) + "}";
     return name + " = " + std::to_string(element.Value) + " (" + millimetres + ")\n";
 }
 
@@ -84,10 +85,10 @@ void PrintRangePoints(Session& session, TSSICom& link)
     const auto text = [&](int32_t value, int32_t undefined) {
         return RangePointText(value, undefined, offset, linearization, p.Resolution.Value, kEnglish);
     };
-    const std::string start = RangePointEntry(p, TSSICom::ElementIndex("StartPoint"),
-        text(p.StartPoint.Value, UndefinedStartPoint), session.Json());
-    const std::string end
-        = RangePointEntry(p, TSSICom::ElementIndex("EndPoint"), text(p.EndPoint.Value, UndefinedEndPoint), session.Json());
+    const std::string start = RangePointEntry(
+        p, TSSICom::ElementIndex("StartPoint"), text(p.StartPoint.Value, UndefinedStartPoint), session.Json());
+    const std::string end = RangePointEntry(
+        p, TSSICom::ElementIndex("EndPoint"), text(p.EndPoint.Value, UndefinedEndPoint), session.Json());
     if (session.Json())
         session.Out() << JsonObject(std::array{start, end}) << '\n';
     else
@@ -106,6 +107,13 @@ std::optional<int32_t> OffsetRegisterFor(const TSSICom::ParameterStruct& p, int6
     if (!OffsetFollowsFilter(p.Resolution.Value, p.FirmwareVersion.Value))
         return OffsetRegisterRange.Contains(shown) ? std::optional(shown) : std::nullopt;
     return OffsetRegister(shown, p.Filter.Value, p.Resolution.Value, IsHalfMicronScale(p.Scale.Value));
+}
+
+// A stop signal waits until the sensor is out of its test mode again.
+OriginReading ReadOriginWithoutInterruption(TSSICom& link)
+{
+    const StopSignals signals;
+    return ReadOriginPosition(link);
 }
 
 }  // namespace
@@ -133,22 +141,26 @@ void RunClear(Session& session, Arguments arguments)
 }
 
 // The position read contains the offset, so the offset minus the position makes it read zero.
-// Without a record, or with the sensor's Mode not brought back, no offset is written.
+// Without a record, with the sensor's Mode not brought back, or after a stop signal, no
+// offset is written.
 void RunOrigin(Session& session, Arguments)
 {
     TSSICom& link = LinkWithFirmwareVersion(session);
     ReadElements(link, {"Mode", "Resolution", "BitWidth", "Scale", "Filter", "Offset"});
     const int32_t shownOffset = ShownOffsetOf(link.Parameter);
-    const OriginReading reading = ReadOriginPosition(link);
+    const OriginReading reading = ReadOriginWithoutInterruption(link);
     const std::string modeProblem = reading.modeRestored ? "" : "the sensor's Mode could not be restored";
     if (!reading.positionUm)
         FailLink(std::string(kNoOriginRecord) + (modeProblem.empty() ? "" : " And " + modeProblem + "."));
     if (!modeProblem.empty())
         FailLink("origin: " + modeProblem + "; the offset was not written");
+    if (StopSignals::Requested())
+        FailLink("origin: stopped by a signal after the sensor was brought back; the offset was not written");
     const std::string newOffset = OriginOffsetText(std::to_string(shownOffset), *reading.positionUm);
     const std::optional<int32_t> offset = OffsetRegisterFor(link.Parameter, std::stoll(newOffset));
     if (!offset)
-        FailLink("origin: the offset register cannot hold the new offset of " + newOffset + " micrometres; nothing was written");
+        FailLink("origin: the offset register cannot hold the new offset of " + newOffset
+            + " micrometres; nothing was written");
     link.Parameter.Offset.Value = *offset;
     const std::array offsetIndex{TSSICom::ElementIndex("Offset")};
     WriteVerified(link, offsetIndex);

@@ -137,10 +137,7 @@ void ReadElements(TSSICom& link, std::initializer_list<std::string_view> names)
         Require(ReadElementOf(link, TSSICom::ElementIndex(name)), "Read" + std::string(name), kNoAnswer);
 }
 
-void Warn(std::string_view message)
-{
-    std::cerr << "ssi-tesmira-cli: warning: " << PrintableText(message) << '\n';
-}
+void Warn(std::string_view message) { std::cerr << "ssi-tesmira-cli: warning: " << PrintableText(message) << '\n'; }
 
 TSSICom& ReadCompleteSet(Session& session)
 {

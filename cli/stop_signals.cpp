@@ -13,7 +13,7 @@ void NoteStop(int) { stopRequested.store(true); }
 
 struct sigaction Action(void (*handler)(int))
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     return action;

@@ -15,12 +15,13 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // A stop was asked for since the latest StopSignals began (also after its end).
     static bool Requested();
 
 private:
-    struct sigaction formerInterrupt_ {};
-    struct sigaction formerTerminate_ {};
-    struct sigaction formerPipe_ {};
+    struct sigaction formerInterrupt_ { };
+    struct sigaction formerTerminate_ { };
+    struct sigaction formerPipe_ { };
 };
 
 }  // namespace cli

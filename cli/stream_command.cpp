@@ -78,7 +78,8 @@ public:
         if (request_.form == StreamForm::Csv)
             out_ << RecordFileHeader << std::flush;
         lastRecord_ = Clock::now();
-        ReadStream(link, [this] { return done_; }, [this](StreamBatch&& batch) { Take(batch); });
+        ReadStream(
+            link, [this] { return done_; }, [this](StreamBatch&& batch) { Take(batch); });
         return end_;
     }
 
@@ -105,7 +106,7 @@ private:
         if (batch.portFailed)
             Fail("the port could not be read: the adapter may have been unplugged");
         else if (arrival - lastRecord_ >= kSilenceLimit)
-            Fail("no record from the sensor for 3 s");
+            Fail("no record from the sensor for " + std::to_string(kSilenceLimit.count()) + " s");
     }
 
     void Fail(std::string failure)

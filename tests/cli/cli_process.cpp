@@ -43,8 +43,8 @@ private:
     posix_spawn_file_actions_t actions_{};
 };
 
-pid_t Spawn(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments,
-    const Redirection& redirection)
+pid_t Spawn(
+    const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments, const Redirection& redirection)
 {
     std::vector<std::string> words = wrapper;
     words.push_back(SSI_TESMIRA_CLI);

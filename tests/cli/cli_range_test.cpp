@@ -114,8 +114,8 @@ TEST_F(CliRange, TeachWithoutAMagnetFailsWithTheMagnetMessage)
     const std::vector<std::string> after = CommandsFrom("YN");
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(std::ranges::all_of(after, [](const std::string& c) { return c == "YN80000000"; }));
-    EXPECT_EQ(sensor_.WithModel([](sim::SensorModel& m) { return m.Registers(sim::Bank::Working).endPoint; }),
-        0x1FFFFFFu);
+    EXPECT_EQ(
+        sensor_.WithModel([](sim::SensorModel& m) { return m.Registers(sim::Bank::Working).endPoint; }), 0x1FFFFFFu);
 }
 
 TEST_F(CliRange, ClearRemovesThePointAndPrintsBoth)

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_sensor_fixture.h"
@@ -171,6 +172,24 @@ TEST_F(CliStream, OriginWithoutARecordWritesNoOffset)
     EXPECT_EQ(sensor_.Register('N'), "000064");
     EXPECT_TRUE(std::ranges::none_of(WritesHeard(), [](const std::string& c) { return c.starts_with("NN"); }));
     sensor_.SetFaults({});
+    ExpectSensorBackInCommandMode();
+}
+
+// A Ctrl-C while the sensor streams for the origin waits until it is brought back.
+TEST_F(CliStream, OriginStoppedBySignalBringsTheSensorBackAndWritesNoOffset)
+{
+    sensor_.SetRegister('N', "000064");
+    CliInBackground origin({"--port", kPortArgument, "origin"}, ConfigHome());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (sensor_.Mode() != sim::SensorMode::Stream && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(sensor_.Mode(), sim::SensorMode::Stream);
+    origin.Signal(SIGINT);
+    const std::optional<int> exitCode = origin.WaitForExit(15s);
+    ASSERT_TRUE(exitCode);
+    EXPECT_EQ(*exitCode, 1);
+    EXPECT_NE(origin.Err().find("origin: stopped by a signal"), std::string::npos) << origin.Err();
+    EXPECT_EQ(sensor_.Register('N'), "000064");
     ExpectSensorBackInCommandMode();
 }
 
