@@ -145,7 +145,7 @@ void RunClear(Session& session, Arguments arguments)
 // offset is written.
 void RunOrigin(Session& session, Arguments)
 {
-    TSSICom& link = LinkWithFirmwareVersion(session);
+    TSSICom& link = MeasuringLink(session, "origin");
     ReadElements(link, {"Mode", "Resolution", "BitWidth", "Scale", "Filter", "Offset"});
     const int32_t shownOffset = ShownOffsetOf(link.Parameter);
     const OriginReading reading = ReadOriginWithoutInterruption(link);

@@ -131,6 +131,13 @@ TSSICom& LinkWithFirmwareVersion(Session& session)
     return link;
 }
 
+TSSICom& MeasuringLink(Session& session, std::string_view command)
+{
+    if (session.Link().IsDemo())
+        FailBadInput(std::string(command) + " needs a sensor: demo mode (port 0) has no measurement");
+    return LinkWithFirmwareVersion(session);
+}
+
 void ReadElements(TSSICom& link, std::initializer_list<std::string_view> names)
 {
     for (const std::string_view name : names)

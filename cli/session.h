@@ -60,6 +60,10 @@ void RequireWholeSet(const TSSICom& link, bool strict, std::string_view operatio
 // as it decides reply lengths.
 TSSICom& LinkWithFirmwareVersion(Session& session);
 
+// The open link of a command that needs the sensor's measurement, which demo mode lacks
+// (exit 2 there), with the firmware version read.
+TSSICom& MeasuringLink(Session& session, std::string_view command);
+
 // Reads the named elements one by one; each must be answered (exit 1 otherwise).
 void ReadElements(TSSICom& link, std::initializer_list<std::string_view> names);
 

@@ -151,7 +151,7 @@ void ReportStreamEnd(const StreamEnd& end, const TestModeExit& exit)
 void RunStream(Session& session, Arguments arguments)
 {
     const StreamRequest request = ParseStreamArguments(arguments, session.Json());
-    TSSICom& link = LinkWithFirmwareVersion(session);
+    TSSICom& link = MeasuringLink(session, "stream");
     ReadElements(link, {"Resolution", "Mode", "FrameOptions", "BitWidth", "Scale"});
     // From here on every way out leaves the test mode first.
     const StopSignals signals;

@@ -193,7 +193,8 @@ TEST_F(CliStream, OriginStoppedBySignalBringsTheSensorBackAndWritesNoOffset)
     ExpectSensorBackInCommandMode();
 }
 
-TEST_F(CliStream, CountMustBeAPositiveNumber)
+// Bad arguments and demo mode, which has no measurement, are bad usage; nothing is sent.
+TEST_F(CliStream, StreamArgumentsAreCheckedFirst)
 {
     for (const auto& arguments : std::vector<std::vector<std::string>>{{"stream", "--count", "0"},
              {"stream", "--count", "abc"}, {"stream", "--count", "-3"}, {"stream", "--count"},
@@ -202,6 +203,8 @@ TEST_F(CliStream, CountMustBeAPositiveNumber)
         EXPECT_EQ(run.exitCode, 2) << arguments.back();
         EXPECT_EQ(LineCount(run.err), 1u) << run.err;
     }
+    for (const char* command : {"stream", "origin"})
+        EXPECT_EQ(Cli({"--port", "0", command}).exitCode, 2) << command;
     EXPECT_EQ(CommandCount(), 0);
 }
 
