@@ -23,11 +23,27 @@ const char* const kUsage
       "  diff FILE              print \"Name: sensor -> file\" for every stored value that differs\n"
       "  load FILE [--yes]      back up the sensor's set, then write the file's set into it;\n"
       "                         without --yes show the file and ask first\n"
+      "  stream [--count N] [--csv]\n"
+      "                         switch the sensor into its test mode and print its measurement,\n"
+      "                         one record a line: the position in micrometres (one decimal for\n"
+      "                         a half micrometre) and, with the temperature bit of FrameOptions,\n"
+      "                         the temperature in degrees Celsius after a space; --csv prints\n"
+      "                         \"time_s,position_um,temperature_c\" lines after that header,\n"
+      "                         --json objects {\"position_um\": P, \"temperature_c\": T}. It stops\n"
+      "                         after N records, on Ctrl-C or SIGTERM (exit 0), or when the port\n"
+      "                         fails or no record comes for 3 s (exit 1), and always leaves the\n"
+      "                         test mode so that the sensor answers commands again\n"
+      "  teach start|end        take the magnet's position as the measuring range's start or end\n"
+      "                         point (not on the W series); print both points\n"
+      "  clear start|end        remove the start or end point; print both points\n"
+      "  origin                 make the magnet's position the new zero: write the offset minus\n"
+      "                         the position read from the stream, and print Offset\n"
       "--raw makes set write the one element alone.\n"
       "Options may stand anywhere; after -- every word is an argument of the command.\n"
       "--port 0 is demo mode; without --port or --device the port of the window's settings is used.\n"
       "Backups go to $XDG_DATA_HOME/QOR/backups/<factory number>/.\n"
-      "Exit codes: 0 success, 1 the sensor failed or a backup could not be written, 2 bad usage or input.\n";
+      "Exit codes: 0 success, 1 the sensor failed, a backup could not be written or the measuring\n"
+      "range's end is not above its start, 2 bad usage or input.\n";
 
 namespace {
 

@@ -11,20 +11,13 @@
 #include "file_commands.h"
 #include "files_texts.h"
 #include "port_names.h"
+#include "sensor_test_commands.h"
 #include "sensor_link.h"
 #include "session.h"
 
 namespace cli {
 
 namespace {
-
-// Single-element transfers need the firmware version first: it decides reply lengths.
-TSSICom& LinkWithFirmwareVersion(Session& session)
-{
-    TSSICom& link = session.Link();
-    Require(link.ReadFirmwareVersion(), "ReadFirmwareVersion", kNoAnswer);
-    return link;
-}
 
 void RunPorts(Session& session, Arguments)
 {
@@ -126,6 +119,10 @@ constexpr Command kCommands[] = {
     {"show", "show FILE", 1, 1, RunShow},
     {"diff", "diff FILE", 1, 1, RunDiff},
     {"load", "load FILE [--yes]", 1, 2, RunLoad},
+    {"stream", "stream [--count N] [--csv]", 0, 3, RunStream},
+    {"teach", "teach start|end", 1, 1, RunTeach},
+    {"clear", "clear start|end", 1, 1, RunClear},
+    {"origin", "origin", 0, 0, RunOrigin},
 };
 
 const Command& FindCommand(const Options& options)

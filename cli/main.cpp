@@ -9,6 +9,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "element_output.h"
+#include "session.h"
 #include "settings_store.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::optional<int> StoredComPort()
 {
     const SettingsStore settings;
     if (!settings.Problem().empty())
-        std::cerr << "ssi-tesmira-cli: warning: " << cli::PrintableText(settings.Problem()) << '\n';
+        cli::Warn(settings.Problem());
     return settings.ComPort();
 }
 

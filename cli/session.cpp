@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <iostream>
+
 #include "cli_error.h"
 #include "element_operations.h"
 #include "element_output.h"
@@ -121,6 +123,28 @@ void RequireWholeSet(const TSSICom& link, bool strict, std::string_view operatio
     if (!missing.empty())
         FailLink(std::string(operation) + " incomplete: no valid answer for " + missing);
 }
+
+TSSICom& LinkWithFirmwareVersion(Session& session)
+{
+    TSSICom& link = session.Link();
+    Require(link.ReadFirmwareVersion(), "ReadFirmwareVersion", kNoAnswer);
+    return link;
+}
+
+TSSICom& MeasuringLink(Session& session, std::string_view command)
+{
+    if (session.Link().IsDemo())
+        FailBadInput(std::string(command) + " needs a sensor: demo mode (port 0) has no measurement");
+    return LinkWithFirmwareVersion(session);
+}
+
+void ReadElements(TSSICom& link, std::initializer_list<std::string_view> names)
+{
+    for (const std::string_view name : names)
+        Require(ReadElementOf(link, TSSICom::ElementIndex(name)), "Read" + std::string(name), kNoAnswer);
+}
+
+void Warn(std::string_view message) { std::cerr << "ssi-tesmira-cli: warning: " << PrintableText(message) << '\n'; }
 
 TSSICom& ReadCompleteSet(Session& session)
 {

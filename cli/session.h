@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,20 @@ void Require(bool succeeded, std::string_view operation, std::string_view reason
 
 // A set read is complete when every element it reads on this firmware was answered.
 void RequireWholeSet(const TSSICom& link, bool strict, std::string_view operation);
+
+// The open link with the firmware version read: single-element transfers need it first,
+// as it decides reply lengths.
+TSSICom& LinkWithFirmwareVersion(Session& session);
+
+// The open link of a command that needs the sensor's measurement, which demo mode lacks
+// (exit 2 there), with the firmware version read.
+TSSICom& MeasuringLink(Session& session, std::string_view command);
+
+// Reads the named elements one by one; each must be answered (exit 1 otherwise).
+void ReadElements(TSSICom& link, std::initializer_list<std::string_view> names);
+
+// A line "ssi-tesmira-cli: warning: <message>" on stderr, printable whatever it holds.
+void Warn(std::string_view message);
 
 // The sensor's whole set, read and complete.
 TSSICom& ReadCompleteSet(Session& session);

@@ -8,6 +8,7 @@
 #include "cli_error.h"
 #include "element_input.h"
 #include "element_output.h"
+#include "stream_output.h"
 
 namespace {
 
@@ -269,6 +270,31 @@ TEST_F(CliOutput, JsonAddsTextAndEscapesIt)
         "  \"Model\": {\"value\": 22338, \"valid\": true, \"text\": \"WB\"},\n"
         "  \"FactoryNumber\": {\"value\": -1, \"valid\": true, \"text\": \"A\\\"1\\\\\\u0001\"}\n"
         "}\n");
+}
+
+// Each form writes the position as the record file does: whole µm, a half with one decimal.
+TEST(StreamOutput, EveryFormWritesTheRecordFilesColumns)
+{
+    using cli::StreamForm;
+    struct Case {
+        StreamSample sample;
+        bool halfMicron;
+        StreamForm form;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {{4779, std::nullopt}, false, StreamForm::Plain, "4779\n"},
+        {{65296, 26}, false, StreamForm::Plain, "65296 26\n"},
+        {{-1, -1}, false, StreamForm::Plain, "-1 -1\n"},
+        {{4779, std::nullopt}, true, StreamForm::Plain, "2389.5\n"},
+        {{4778, std::nullopt}, true, StreamForm::Plain, "2389\n"},
+        {{4779, std::nullopt}, false, StreamForm::Json, "{\"position_um\": 4779}\n"},
+        {{4779, 26}, true, StreamForm::Json, "{\"position_um\": 2389.5, \"temperature_c\": 26}\n"},
+        {{4779, std::nullopt}, false, StreamForm::Csv, "1.250,4779,\n"},
+        {{4779, 26}, false, StreamForm::Csv, "1.250,4779,26\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::StreamRecordLine(c.sample, c.halfMicron, c.form, 1.25), c.line) << c.line;
 }
 
 }  // namespace
