@@ -42,9 +42,8 @@ int32_t Int32At(const uint8_t* bytes)
 
 bool IsHexDigits(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
+    return std::all_of(text.begin(), text.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
 }
 
 // The stream read whole, line by line: what the splitter must find however it is cut.
@@ -78,7 +77,8 @@ void CheckDecoding(uint32_t record, const StreamFormat& format, const StreamSamp
     StreamFormat unscaled = format;
     unscaled.resolution = 1;
     const int32_t position = DecodeRecord(record, unscaled).y;
-    Require(sample.y == static_cast<int32_t>(static_cast<uint32_t>(position) * static_cast<uint32_t>(format.resolution)),
+    Require(
+        sample.y == static_cast<int32_t>(static_cast<uint32_t>(position) * static_cast<uint32_t>(format.resolution)),
         "the plotted value is the position times R, wrapping at 32 bits");
     Require(sample.temperatureC.has_value() == format.temperature, "a temperature exactly with the temperature bit");
     if (format.temperature) {

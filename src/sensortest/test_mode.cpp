@@ -58,7 +58,8 @@ bool ReadModeWakingUp(TSSICom& link)
 
 StreamFormat FormatOfRegisters(const TSSICom::ParameterStruct& p, int32_t resolution)
 {
-    return {(p.FrameOptions.Value & TemperatureBit) != 0, p.BitWidth.Value, resolution, IsHalfMicronScale(p.Scale.Value)};
+    return {
+        (p.FrameOptions.Value & TemperatureBit) != 0, p.BitWidth.Value, resolution, IsHalfMicronScale(p.Scale.Value)};
 }
 
 // Read is true only for a full buffer: a short read writes `received`, a failed one does not.
@@ -118,8 +119,8 @@ TestModeRun EnterTestMode(TSSICom& link)
     return run;
 }
 
-void ReadStream(TSSICom& link, const std::function<bool()>& stopped,
-    const std::function<void(StreamBatch&&)>& deliver, uint32_t batchMs)
+void ReadStream(TSSICom& link, const std::function<bool()>& stopped, const std::function<void(StreamBatch&&)>& deliver,
+    uint32_t batchMs)
 {
     link.Purge();
     link.SetTimeouts(batchMs);

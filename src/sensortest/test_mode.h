@@ -26,8 +26,8 @@ uint32_t StreamBaudRate(int32_t firmwareVersion);
 
 // What a test run remembers from its entry to its end.
 struct TestModeRun {
-    int32_t resolution = 1;  // R at the start
-    int32_t mode = 0;        // M0 at the start
+    int32_t resolution = 1;       // R at the start
+    int32_t mode = 0;             // M0 at the start
     int32_t firmwareVersion = 0;  // as read during the entry
     uint32_t baudRate = 38400;
     StreamFormat format;
@@ -50,8 +50,8 @@ struct StreamBatch {
 // one when nothing came), until stopped() says yes; stopped() is asked after every batch,
 // so a stop acts within batchMs whatever the sensor sends. No byte received is skipped.
 // After a failed read it waits batchMs of real time before the next, so it never spins.
-void ReadStream(TSSICom& link, const std::function<bool()>& stopped,
-    const std::function<void(StreamBatch&&)>& deliver, uint32_t batchMs = 20);
+void ReadStream(TSSICom& link, const std::function<bool()>& stopped, const std::function<void(StreamBatch&&)>& deliver,
+    uint32_t batchMs = 20);
 
 // How the end of a test run went.
 struct TestModeExit {

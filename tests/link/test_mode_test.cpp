@@ -121,7 +121,8 @@ protected:
     Commands WritesOfD() const
     {
         Commands writes;
-        std::ranges::copy_if(SentOnce(), std::back_inserter(writes), [](const std::string& c) { return c.starts_with("DN"); });
+        std::ranges::copy_if(
+            SentOnce(), std::back_inserter(writes), [](const std::string& c) { return c.starts_with("DN"); });
         return writes;
     }
     std::string WriteOfD() const { return WritesOfD().empty() ? "" : WritesOfD().front(); }

@@ -17,12 +17,12 @@ TEST(StreamWindow, RecordFieldFoundByTheFirstCarriageReturn)
         std::string field;
     };
     const Case cases[] = {
-        {"0012AB00\r12345600", "0012AB00"},   // CR at 9: the 8 before it
-        {"\r0012AB00\r1234567", "0012AB00"},  // CR at 1: characters 2 to 9
-        {"600\r0012AB00\r1234", "0012AB00"},  // CR at 4: the 8 after it
-        {"2345600\r0012AB00\r", "0012AB00"},  // CR at 8: the 8 after it
-        {"12345600012AB00\r1", "0012AB00"},   // CR at 16: the 8 before it
-        {"123456000012AB00\r", "0012AB00"},   // CR at 17
+        {"0012AB00\r12345600", "0012AB00"},          // CR at 9: the 8 before it
+        {"\r0012AB00\r1234567", "0012AB00"},         // CR at 1: characters 2 to 9
+        {"600\r0012AB00\r1234", "0012AB00"},         // CR at 4: the 8 after it
+        {"2345600\r0012AB00\r", "0012AB00"},         // CR at 8: the 8 after it
+        {"12345600012AB00\r1", "0012AB00"},          // CR at 16: the 8 before it
+        {"123456000012AB00\r", "0012AB00"},          // CR at 17
         {"0012AB0012345600F", "0012AB0012345600F"},  // no CR: the whole window
     };
     for (const auto& c : cases)
@@ -140,11 +140,11 @@ TEST(StreamSplitting, DamagedLinesAreCountedAndYieldNothing)
         uint64_t damaged;
     };
     const Case cases[] = {
-        {"\r0012X B00\r00000002\r", {2}, 1},               // garbled
-        {"\r0012AB0012345600\r00000003\r", {3}, 1},        // a lost CR runs two records together
-        {"\r0012AB0\r00000004\r", {4}, 1},                 // a character lost
-        {"\r+012AB00\r 0012AB0\r-0000001\r", {}, 3},       // signs and blanks are no digits
-        {"\r0012AB00\n\r00000005\r", {5}, 1},
+        {"\r0012X B00\r00000002\r", {2}, 1},                         // garbled
+        {"\r0012AB0012345600\r00000003\r", {3}, 1},                  // a lost CR runs two records together
+        {"\r0012AB0\r00000004\r", {4}, 1},                           // a character lost
+        {"\r+012AB00\r 0012AB0\r-0000001\r", {}, 3},                 // signs and blanks are no digits
+        {"\r0012AB00\n\r00000005\r", {5}, 1},                        // a line feed
         {"\r" + std::string(100000, '7') + "\r00000006\r", {6}, 1},  // overlong
     };
     for (const auto& c : cases) {
