@@ -41,7 +41,7 @@ void SensorTestController::EndTestRun(const TestModeExit& exit)
     const std::string problems = TestEndProblems(exit, session_.LanguageCode());
     if (!problems.empty())
         ShowMessage(dialogs_, page_.window(), session_.LanguageCode(), texts::TestEndIncomplete, DialogButtons::Ok,
-            DialogIcon::Warning, QString::fromStdString(problems));
+            DialogIcon::Warning, "\n" + QString::fromStdString(problems));
 }
 
 bool SensorTestController::ShowRangePoints()

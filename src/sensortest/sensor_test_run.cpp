@@ -176,7 +176,7 @@ void SensorTestRun::StartRecording()
     if (!refusal.isEmpty()) {
         recordFile_.close();
         ShowMessage(dialogs_, window_.get(), code, texts::RecordNotStarted, DialogButtons::Ok, DialogIcon::Error,
-            path + "\n" + refusal);
+            "\n" + path + "\n" + refusal);
         return;
     }
     recordStart_.reset();
@@ -195,7 +195,7 @@ void SensorTestRun::WriteRecords(const std::vector<TimedSample>& samples)
     }
     if (recordFile_.write(lines.data(), static_cast<qint64>(lines.size())) >= 0 && recordFile_.flush())
         return;
-    const QString detail = recordFile_.fileName() + "\n" + recordFile_.errorString();
+    const QString detail = "\n" + recordFile_.fileName() + "\n" + recordFile_.errorString();
     StopRecording();
     ShowMessage(dialogs_, window_.get(), session_.LanguageCode(), texts::RecordStopped, DialogButtons::Ok,
         DialogIcon::Error, detail);
@@ -224,7 +224,7 @@ void SensorTestRun::SavePictureClick()
     }
     ShowMessage(dialogs_, window_.get(), code, failure.isEmpty() ? texts::PictureSaved : texts::PictureNotSaved,
         DialogButtons::Ok, failure.isEmpty() ? DialogIcon::Information : DialogIcon::Error,
-        failure.isEmpty() ? path : path + "\n" + failure);
+        "\n" + (failure.isEmpty() ? path : path + "\n" + failure));
 }
 
 void SensorTestRun::ShowWindowText(QAbstractButton* button, const BilingualText& text)
