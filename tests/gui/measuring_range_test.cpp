@@ -176,6 +176,8 @@ TEST_F(Origin, OffsetTakesTheMagnetsPositionOff)
         SCOPED_TRACE(c.name);
         Start({.registers = c.registers, .magnetPosition = c.magnetUm});
         ASSERT_EQ(Offset()->text(), c.shownBefore);
+        ASSERT_EQ(host->WithModel([](const sim::SensorModel& sensor) { return sensor.StreamValue(sim::Clock::now()); }),
+            0x00123400u);
         ClickOrigin();
         EXPECT_EQ(Offset()->text(), c.shownAfter);
         EXPECT_EQ(WritesOf('N'), (std::vector<std::string>{std::string("NN") + c.offsetRegister}));
