@@ -96,20 +96,22 @@ TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
 TEST_F(MeasuringRange, DeleteRemovesAPointAndTheSupervisionLooksAgainSoon)
 {
     struct Case {
-        QPushButton* (*button)(Ui::TMainForm&);
         const char* command;
-        QString (MeasuringRange::*text)() const;
+        QPushButton* (*button)(Ui::TMainForm&);
+        TLabeledEdit* (*edit)(Ui::TMainForm&);
     };
     const Case cases[] = {
-        {[](Ui::TMainForm& ui) { return ui.Measurement2->DelStartPoint; }, "YN40000000", &MeasuringRange::StartText},
-        {[](Ui::TMainForm& ui) { return ui.Measurement2->DelEndPoint; }, "YNC0000000", &MeasuringRange::EndText},
+        {"YN40000000", [](Ui::TMainForm& ui) { return ui.Measurement2->DelStartPoint; },
+            [](Ui::TMainForm& ui) { return ui.Measurement2->StartPoint; }},
+        {"YNC0000000", [](Ui::TMainForm& ui) { return ui.Measurement2->DelEndPoint; },
+            [](Ui::TMainForm& ui) { return ui.Measurement2->EndPoint; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Start({.registers = OneMicron, .startPoint = 100000, .endPoint = 400000});
         Click(c.button(Ui()));
         EXPECT_EQ(Sent(), Then({c.command}, ReadsOfBothPoints));
-        EXPECT_EQ((this->*c.text)(), "not defined");
+        EXPECT_EQ(c.edit(Ui())->text(), "not defined");
         EXPECT_TRUE(dialogs.shown.empty());
         ExpectTimerRestarted(200);
         form.reset();
@@ -174,6 +176,8 @@ TEST_F(Origin, OffsetTakesTheMagnetsPositionOff)
         SCOPED_TRACE(c.name);
         Start({.registers = c.registers, .magnetPosition = c.magnetUm});
         ASSERT_EQ(Offset()->text(), c.shownBefore);
+        ASSERT_EQ(host->WithModel([](const sim::SensorModel& sensor) { return sensor.StreamValue(sim::Clock::now()); }),
+            0x00123400u);
         ClickOrigin();
         EXPECT_EQ(Offset()->text(), c.shownAfter);
         EXPECT_EQ(WritesOf('N'), (std::vector<std::string>{std::string("NN") + c.offsetRegister}));
@@ -242,8 +246,9 @@ TEST_F(Origin, OffsetBeyondTheRegisterIsNotWritten)
     EXPECT_EQ(Offset()->text(), "0");
     EXPECT_TRUE(WritesOf('N').empty());
     EXPECT_EQ(host->Register('N'), "000000");
-    EXPECT_EQ(MessageTexts(), (std::vector<QString>{
-        "The sensor's offset cannot take the new origin with these settings: the origin was not set."}));
+    EXPECT_EQ(MessageTexts(),
+        (std::vector<QString>{
+            "The sensor's offset cannot take the new origin with these settings: the origin was not set."}));
 }
 
 // No record came: nothing is moved and the user learns that the origin was not set. A
@@ -266,8 +271,7 @@ TEST_F(Origin, WithoutARecordTheOffsetStaysAndTheUserIsTold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start({.registers = {{'A', "00000001"}, {'D', "020118"}, {'N', "000064"}}, .magnetPosition = 4560},
-            c.language);
+        Start({.registers = {{'A', "00000001"}, {'D', "020118"}, {'N', "000064"}}, .magnetPosition = 4560}, c.language);
         host->SetFaults(c.faults);
         ClickOrigin();
         EXPECT_EQ(Offset()->text(), "100");
