@@ -2,7 +2,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli_error.h"
 #include "editing_rules.h"

@@ -103,19 +103,22 @@ TEST_F(CliRange, TeachOnTheWSeriesIsRefusedWithNothingSent)
     EXPECT_TRUE(CommandsFrom("Y").empty());
 }
 
-// Without a single magnet the sensor refuses the teach; its attempts are all that is sent.
-TEST_F(CliRange, TeachWithoutAMagnetFailsWithTheMagnetMessage)
+// With no magnet or two the sensor refuses the teach; its attempts are all that is sent.
+TEST_F(CliRange, TeachWithoutASingleMagnetFailsWithTheMagnetMessage)
 {
-    sensor_.SetMagnet(std::nullopt);
-    const CliRun run = CliOnPort({"teach", "end"});
-    EXPECT_EQ(run.exitCode, 1);
-    ExpectOneErrorLine(run, "None or too many magnets found!");
-    EXPECT_TRUE(run.out.empty());
-    const std::vector<std::string> after = CommandsFrom("YN");
-    ASSERT_FALSE(after.empty());
-    EXPECT_TRUE(std::ranges::all_of(after, [](const std::string& c) { return c == "YN80000000"; }));
-    EXPECT_EQ(
-        sensor_.WithModel([](sim::SensorModel& m) { return m.Registers(sim::Bank::Working).endPoint; }), 0x1FFFFFFu);
+    for (const int magnets : {0, 2}) {
+        sensor_.WithModel([&](sim::SensorModel& model) { model.SetMagnetCount(magnets); });
+        sensor_.ClearLog();
+        const CliRun run = CliOnPort({"teach", "end"});
+        EXPECT_EQ(run.exitCode, 1);
+        ExpectOneErrorLine(run, "None or too many magnets found!");
+        EXPECT_TRUE(run.out.empty());
+        const std::vector<std::string> after = CommandsFrom("YN");
+        ASSERT_FALSE(after.empty());
+        EXPECT_TRUE(std::ranges::all_of(after, [](const std::string& c) { return c == "YN80000000"; }));
+        EXPECT_EQ(sensor_.WithModel([](sim::SensorModel& m) { return m.Registers(sim::Bank::Working).endPoint; }),
+            0x1FFFFFFu);
+    }
 }
 
 TEST_F(CliRange, ClearRemovesThePointAndPrintsBoth)
