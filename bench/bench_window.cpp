@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -16,11 +19,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,9 @@
 #include "port_folder.h"
 #include "pty_host.h"
 #include "sensor_session.h"
+#include "sensor_test_controller.h"
+#include "sensor_test_dialog.h"
+#include "sensor_test_run.h"
 #include "ui_main_form.h"
 
 namespace {
@@ -253,10 +261,10 @@ public:
     LivelinessMeter& Meter() { return *meter_; }
 
     // Another sensor, with a factory number the window has not seen, takes the port.
-    std::string ReplaceSensor()
+    std::string ReplaceSensor(int32_t firmwareVersion = kFullFirmware)
     {
         sensor_.reset();
-        sensor_ = NewSensor();
+        sensor_ = NewSensor(firmwareVersion);
         return factoryNumber_;
     }
     // Between two ticks of a running session.
@@ -278,10 +286,11 @@ public:
     }
 
 private:
-    std::unique_ptr<sim::PtyHost> NewSensor()
+    std::unique_ptr<sim::PtyHost> NewSensor(int32_t firmwareVersion = kFullFirmware)
     {
         sim::SensorSettings settings;
-        settings.firmwareVersion = kFullFirmware;
+        settings.firmwareVersion = firmwareVersion;
+        settings.magnetSweep = true;
         settings.factoryNumber = factoryNumber_ = std::to_string(12345678 + sensorsMade_++);
         auto sensor = std::make_unique<sim::PtyHost>(settings);
         sensor->Start();
@@ -417,12 +426,147 @@ void BM_EepromStore(benchmark::State& state)
             .done = [] { return window->SessionReady() && !window->Session().UnsavedChanges(); }});
 }
 
+// ---- The sensor test at the fastest stream ----
+
+// A firmware whose test streams at 115200 baud: 1280 records a second.
+constexpr int32_t kFastStreamFirmware = 3960404;
+constexpr Milliseconds kStreamDuration{10000};
+constexpr Milliseconds kQuietDuration{4000};
+// Goals of the test window: no record lost; below 15 % of one core; 99 % of the gaps within
+// 20 ms, the longest no more than 50 ms above the quiet window's.
+constexpr double kCpuGoalShare = 0.15;
+constexpr double kGapP99GoalMs = 20;
+constexpr double kLongestGapAboveQuietGoalMs = 50;
+
+// The processor time of the program's own threads so far: every thread of this process but
+// the simulated sensor's, which are named "sim-...".
+Milliseconds ProgramCpuSoFar()
+{
+    double ticks = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.starts_with("sim-"))
+            continue;
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        // After the name in parentheses: state, then 10 fields, then utime and stime.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int skipped = 0; skipped < 11; ++skipped)
+            fields >> field;
+        double user = 0, system = 0;
+        fields >> user >> system;
+        ticks += user + system;
+    }
+    return Milliseconds(1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
+const StreamDisplay* TestDisplay()
+{
+    const SensorTestRun* run = window->Form().SensorTest().TestRun();
+    return run ? run->Display() : nullptr;
+}
+
+uint64_t RecordsTaken()
+{
+    const StreamDisplay* display = TestDisplay();
+    return display ? display->RecordsDecoded() + display->Damaged() : 0;
+}
+
+// Stops the simulated sensor's stream and lets the window take what is on its way: once
+// the count has stayed put for 300 ms, every record sent has been taken or lost.
+bool SettleStream()
+{
+    window->Sensor().SetFaults({.dead = true});
+    uint64_t taken = RecordsTaken();
+    Clock::time_point still = Clock::now();
+    return RunWindowUntil(
+        [&] {
+            if (RecordsTaken() != taken) {
+                taken = RecordsTaken();
+                still = Clock::now();
+            }
+            return Clock::now() - still >= Milliseconds(300);
+        },
+        kStateTimeout);
+}
+
+struct StreamCounts {
+    uint64_t sent = 0, taken = 0;
+};
+StreamCounts CountsNow() { return {window->Sensor().StreamRecordsSent(), RecordsTaken()}; }
+
+// Measures the window for `duration` and until the last posted click has been handled.
+Liveliness MeasureFor(Milliseconds duration)
+{
+    LivelinessMeter& meter = window->Meter();
+    const Clock::time_point start = Clock::now();
+    meter.Start({100, 400});
+    RunWindowUntil([&] { return Clock::now() - start >= duration && !meter.ClickWaiting(); }, kStateTimeout);
+    return meter.Stop();
+}
+
+// The quiet window, then the sensor test for 10 s at 115200 baud, in one run. The stream is
+// halted for a moment before and after the measured stretch, so that the records the sensor
+// sent in between can be compared with those the window took.
+void BM_SensorTestStream(benchmark::State& state)
+{
+    window->ReplaceSensor(kFastStreamFirmware);
+    if (!window->ReachSession())
+        return state.SkipWithError("no session");
+    for (auto _ : state) {
+        window->Form().Timer1->stop();
+        const Milliseconds quietCpuBefore = ProgramCpuSoFar();
+        const Liveliness quiet = MeasureFor(kQuietDuration);
+        const double quietCpuShare = (ProgramCpuSoFar() - quietCpuBefore) / kQuietDuration;
+        window->Form().Timer1->start();
+
+        window->Form().Controls()->TestSensor->trigger();
+        if (!RunWindowUntil([] { return RecordsTaken() > 0; }, kStateTimeout) || !SettleStream())
+            return state.SkipWithError("the sensor test did not stream");
+        const StreamCounts before = CountsNow();
+        window->Sensor().SetFaults({});
+        const Clock::time_point start = Clock::now();
+        const Milliseconds cpuBefore = ProgramCpuSoFar();
+        const Liveliness streaming = MeasureFor(kStreamDuration);
+        const double cpuShare = (ProgramCpuSoFar() - cpuBefore) / Milliseconds(Clock::now() - start);
+        if (!SettleStream())
+            return state.SkipWithError("the stream did not settle");
+        const StreamCounts after = CountsNow();
+        window->Sensor().SetFaults({});
+
+        window->Form().SensorTest().TestRun()->Window().QuitClick();
+        if (!RunWindowUntil([] { return !window->Form().SensorTest().TestRun() && window->SessionReady(); },
+                kStateTimeout))
+            return state.SkipWithError("the test did not end");
+
+        const auto sent = static_cast<double>(after.sent - before.sent);
+        const auto taken = static_cast<double>(after.taken - before.taken);
+        state.counters["records_sent"] = sent;
+        state.counters["records_decoded"] = taken;
+        state.counters["records_lost_by_sensor"] = static_cast<double>(window->Sensor().StreamRecordsLost());
+        state.counters["cpu_share"] = cpuShare;
+        state.counters["cpu_share_quiet"] = quietCpuShare;
+        state.counters["gap_p99_ms"] = streaming.GapPercentileMs(0.99);
+        state.counters["max_gap_ms"] = streaming.maxGapMs;
+        state.counters["quiet_gap_p99_ms"] = quiet.GapPercentileMs(0.99);
+        state.counters["quiet_max_gap_ms"] = quiet.maxGapMs;
+        state.counters["input_delay_max_ms"] = streaming.MaxInputDelayMs();
+        const bool met = sent == taken && cpuShare < kCpuGoalShare && streaming.GapPercentileMs(0.99) <= kGapP99GoalMs
+            && streaming.maxGapMs <= quiet.maxGapMs + kLongestGapAboveQuietGoalMs;
+        state.SetLabel(std::string("goals (no record lost, cpu < 15 %, gap p99 <= 20 ms, longest <= quiet + 50 ms) ")
+            + (met ? "met" : "MISSED"));
+    }
+}
+
 BENCHMARK(BM_QuietWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SteadySession)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SensorMissing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WholeSetRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WholeSetWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EepromStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SensorTestStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

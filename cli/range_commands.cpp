@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint8_t kEnglish = 0;
 
-// The messages of the range and the origin; the command line speaks English.
-constexpr std::string_view kNoMagnet = "None or too many magnets found!";
-constexpr std::string_view kDeleteFailed = "Operation failed!";
-constexpr std::string_view kNoOriginRecord = "No measured value received from the sensor: the origin was not set.";
-
 enum class RangeEnd : uint8_t { Start, End };
 
 RangeEnd RangeEndOf(std::string_view command, Arguments arguments)
@@ -126,7 +121,7 @@ void RunTeach(Session& session, Arguments arguments)
     if (IsWSeriesModel(link.Parameter.Model.Value))
         FailLink(texts::WSeriesRefusal.text.english);
     if (!WriteRangePoint(link, end, SetStartPointCode, SetEndPointCode))
-        FailLink(std::string(kNoMagnet));
+        FailLink(texts::MagnetError.text.english);
     PrintRangePoints(session, link);
 }
 
@@ -135,7 +130,7 @@ void RunClear(Session& session, Arguments arguments)
     const RangeEnd end = RangeEndOf("clear", arguments);
     TSSICom& link = LinkWithFirmwareVersion(session);
     if (!WriteRangePoint(link, end, DeleteStartPointCode, DeleteEndPointCode))
-        FailLink(std::string(kDeleteFailed));
+        FailLink(texts::RangePointDeleteFailed.text.english);
     PrintRangePoints(session, link);
 }
 
@@ -150,7 +145,7 @@ void RunOrigin(Session& session, Arguments)
     const OriginReading reading = ReadOriginWithoutInterruption(link);
     const std::string modeProblem = reading.modeRestored ? "" : "the sensor's Mode could not be restored";
     if (!reading.positionUm)
-        FailLink(std::string(kNoOriginRecord) + (modeProblem.empty() ? "" : " And " + modeProblem + "."));
+        FailLink(std::string(texts::OriginNoRecord.text.english) + (modeProblem.empty() ? "" : " And " + modeProblem + "."));
     if (!modeProblem.empty())
         FailLink("origin: " + modeProblem + "; the offset was not written");
     if (StopSignals::Requested())

@@ -98,6 +98,7 @@ void DelayLine::Start(int descriptor)
     descriptor_ = descriptor;
     stopping_ = false;
     thread_ = std::thread(&DelayLine::Deliver, this);
+    pthread_setname_np(thread_.native_handle(), "sim-adapter");
 }
 
 void DelayLine::Stop()
@@ -319,6 +320,8 @@ void PtyHost::StartServing()
     pendingLine_.clear();
     adapter_.Start(master_);
     server_ = std::thread(&PtyHost::Serve, this);
+    // Named, so that a measurement of the program's own time can leave the sensor's out.
+    pthread_setname_np(server_.native_handle(), "sim-serve");
 }
 
 void PtyHost::StopServing()

@@ -377,20 +377,25 @@ bool SensorModel::IsStreamFaultTurn()
 // p = k * m / R + Offset / 2^Filter, wrapping at 32 bits as the sensor's arithmetic does.
 int32_t SensorModel::RawPosition(uint32_t magnetUm) const
 {
-    uint64_t resolution = 0;
     uint32_t d = 0;
     uint32_t offset = 0;
-    uint32_t scale = 0;
-    ParseDecimal(Register('A'), resolution);
     ParseHex(Register('D'), d);
     ParseHex(Register('N'), offset);
-    ParseHex(Register('S'), scale);
-    const int64_t units = (scale & 0xFFFFFF) > kHalfMicronScale ? 2 : 1;
     const int64_t signedOffset = static_cast<int32_t>(offset << 8) >> 8;
     const int filter = static_cast<int>((d >> 22) & 3);
-    const int64_t position = units * magnetUm / static_cast<int64_t>(std::max<uint64_t>(resolution, 1))
-        + signedOffset / (int64_t{1} << filter);
+    const int64_t position = MagnetPosition(magnetUm) + signedOffset / (int64_t{1} << filter);
     return static_cast<int32_t>(static_cast<uint32_t>(position));
+}
+
+// k * m / R: where the sensor finds the magnet, before its offset.
+int64_t SensorModel::MagnetPosition(uint32_t magnetUm) const
+{
+    uint64_t resolution = 0;
+    uint32_t scale = 0;
+    ParseDecimal(Register('A'), resolution);
+    ParseHex(Register('S'), scale);
+    const int64_t units = (scale & 0xFFFFFF) > kHalfMicronScale ? 2 : 1;
+    return units * magnetUm / static_cast<int64_t>(std::max<uint64_t>(resolution, 1));
 }
 
 std::string SensorModel::GarbleRecord(std::string record)
@@ -450,7 +455,7 @@ std::optional<std::string> SensorModel::HandleRangePoints(
             continue;
         if (action.needsMagnet && !magnet)
             return "15";
-        action.apply(working, magnet.value_or(0));
+        action.apply(working, static_cast<uint32_t>(MagnetPosition(magnet.value_or(0))));
         return "06";
     }
     return std::nullopt;

@@ -26,8 +26,8 @@
 // With no magnet or more than one, p is -1: every position bit is set (FFFFFF00 at BitWidth 24,
 // 19FFFFFF with the temperature 25 °C).
 //
-// The range points Y00000000 and Y80000000 are taught as the magnet position m in µm, not
-// divided by R: they read as they would on a sensor with R = 1. With no single magnet the set
+// The range points Y00000000 and Y80000000 are taught as the raw position of the magnet
+// without the offset, k * m / R, so that the program shows them as Offset + point * R µm. With no single magnet the set
 // actions are refused with "15".
 
 #include <array>
@@ -166,6 +166,7 @@ private:
     bool IsFaultTurn();
     bool IsStreamFaultTurn();
     int32_t RawPosition(uint32_t magnetUm) const;
+    int64_t MagnetPosition(uint32_t magnetUm) const;
     std::string GarbleRecord(std::string record);
     bool IsUnheard(std::string_view line) const;
     std::string Damage(std::string reply) const;

@@ -61,7 +61,7 @@ TEST_F(SensorLink, RangePointActionNeedsTheAcknowledgement)
 
 TEST_F(SensorLink, RangePointsAndSecondErrorValueAreReadBySelector)
 {
-    host->SetMagnet(0x1234);
+    host->SetMagnet(5 * 0x1234);  // at the resolution of 5 µm
     ASSERT_TRUE(link.WriteStartPoint("00000000"));
     ASSERT_TRUE(link.ReadStartPoint());
     ASSERT_TRUE(link.ReadEndPoint());

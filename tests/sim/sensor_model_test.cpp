@@ -95,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Ignored, Write,
         WriteCase{"DN12G456", "DA", "020119"}, WriteCase{"DN", "DA", "020119"}, WriteCase{"LNKH05", "LA", "KH0500"},
         WriteCase{"AN12AB", "AA", "00000005"}, WriteCase{"XN0200002A", "XA00C800", "00C800"}));
 
+// At the resolution of 5 µm a point reads a fifth of the magnet's position in µm.
 TEST(RangePoints, AreTaughtAtTheMagnetAndDeleted)
 {
     SensorModel sensor(SensorSettings{});
-    sensor.SetMagnet(0x1234);
+    sensor.SetMagnet(5 * 0x1234);
     EXPECT_EQ(sensor.HandleLine("YN00000000"), "06\r");
     EXPECT_EQ(sensor.HandleLine("YA00000000"), "00001234\r");
-    sensor.SetMagnet(0x5678);
+    sensor.SetMagnet(5 * 0x5678 + 4);
     EXPECT_EQ(sensor.HandleLine("YN80000000"), "06\r");
     EXPECT_EQ(sensor.HandleLine("YA80000000"), "00005678\r");
 
@@ -339,7 +340,7 @@ TEST(Stream, RangePointsAreTaughtWhereTheSweepingMagnetStands)
         const auto at = sim::Clock::now() + std::chrono::seconds(second);
         EXPECT_EQ(sensor.HandleLine("YN00000000", at), "06\r");
         char expected[16];
-        std::snprintf(expected, sizeof expected, "%08X\r", sensor.MagnetAt(at).value());
+        std::snprintf(expected, sizeof expected, "%08X\r", sensor.MagnetAt(at).value() / 5);
         EXPECT_EQ(sensor.HandleLine("YA00000000"), expected) << second << " s";
     }
 }
