@@ -234,7 +234,9 @@ void SensorTestRun::ShowWindowText(QAbstractButton* button, const BilingualText&
 }
 
 // The operation ends when the window has ended the test, or when its job failed; either way
-// the batches still on their way are not taken. The entry stored the working registers.
+// the batches still on their way are not taken. The entry stored the working registers: the
+// set counts as saved from here, once the link is let go of, so that the Update button the
+// operation had disabled takes the state that follows from it.
 void SensorTestRun::Finish()
 {
     repaintTimer_.stop();

@@ -39,8 +39,8 @@ public:
     SensorTestRun(SensorSession& session, DialogService& dialogs, QWidget* owner, Ended ended);
     ~SensorTestRun() override;
 
-    // Creates nothing new: sets the window's texts, shows the warning of the older firmware,
-    // shows the window under the hourglass and starts the operation.
+    // Sets the window's texts, shows the older firmware's warning, shows the window under
+    // the hourglass and starts the operation; the hourglass goes once the sensor streams.
     void Start();
 
     TSensorTestDlg& Window() const { return *window_; }

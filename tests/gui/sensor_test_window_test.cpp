@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 
+#include "../support/file_size_limit.h"
 #include "main_form_fixture.h"
 #include "sensor_test_dialog.h"
 #include "sensor_test_run.h"
@@ -260,6 +261,32 @@ TEST_F(SensorTestWindow, RecordRefusesATargetThatIsNoRegularFile)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith("The record file could not be written:\n/dev/null"));
     Quit();
+}
+
+// A write that fails (a full disk) stops the recording and says so; the test goes on.
+TEST_F(SensorTestWindow, FailedRecordWriteStopsTheRecording)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("run.csv");
+    StartWithStreamingSensor(StreamingSensor());
+    Tick();
+    StartTest();
+    {
+        const FileSizeLimit fullDisk(2000);
+        dialogs.fileNames.push_back(path);
+        Controls().RecordButton->click();
+        ASSERT_TRUE(Run()->Recording());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Run()->Recording(); }, 20000));
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        "Writing the record file failed; the recording has stopped. The file holds the records up to the failure:\n"
+        + path))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(Controls().RecordButton->text(), "Record...");
+    EXPECT_TRUE(Window().TestRunning());
+    Quit();
+    EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
 }
 
 // Pause freezes the chart and the value while the records are still counted; Continue
