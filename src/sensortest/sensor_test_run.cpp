@@ -40,10 +40,13 @@ bool HasNews(const StreamBatch& batch) { return !batch.records.empty() || batch.
 
 }  // namespace
 
+// The batches wait here for the window's next turn rather than as results of the future,
+// which would keep every batch of a run of hours.
 struct SensorTestRun::HandOver {
     std::mutex mutex;
     std::optional<TestModeRun> entered;
     std::optional<TestModeExit> exit;
+    std::vector<StreamBatch> batches;
 };
 
 SensorTestRun::SensorTestRun(SensorSession& session, DialogService& dialogs, QWidget* owner, Ended ended) :
@@ -58,8 +61,7 @@ SensorTestRun::SensorTestRun(SensorSession& session, DialogService& dialogs, QWi
     connect(ui.PauseButton, &QAbstractButton::clicked, this, &SensorTestRun::PauseClick);
     connect(ui.RecordButton, &QAbstractButton::clicked, this, &SensorTestRun::RecordClick);
     connect(ui.SavePictureButton, &QAbstractButton::clicked, this, &SensorTestRun::SavePictureClick);
-    connect(&batches_, &QFutureWatcherBase::progressTextChanged, this, &SensorTestRun::EntryDone);
-    connect(&batches_, &QFutureWatcherBase::resultsReadyAt, this, &SensorTestRun::TakeBatches);
+    connect(&operation_, &QFutureWatcherBase::progressTextChanged, this, &SensorTestRun::EntryDone);
     repaintTimer_.setInterval(1000 / RepaintsPerSecond);
     connect(&repaintTimer_, &QTimer::timeout, this, &SensorTestRun::Repaint);
 }
@@ -79,22 +81,24 @@ void SensorTestRun::Start()
     entering_ = std::make_unique<WaitCursor>();
 
     const QString running = QString::fromStdString(WindowText(texts::SensorTestRunning, code));
-    batches_.setFuture(session_.StartOperation<StreamBatch>(
-        [handOver = handOver_, running](TSSICom& link, QPromise<StreamBatch>& promise) {
+    operation_.setFuture(session_.StartOperation<void>(
+        [handOver = handOver_, running](TSSICom& link, QPromise<void>& promise) {
             const TestModeRun run = EnterTestMode(link);
             Put(handOver->mutex, handOver->entered, run);
             promise.setProgressValueAndText(1, running);
             ReadStream(
                 link, [&] { return promise.isCanceled(); },
                 [&](StreamBatch&& batch) {
-                    if (HasNews(batch))
-                        promise.addResult(std::move(batch));
+                    if (!HasNews(batch))
+                        return;
+                    const std::lock_guard lock(handOver->mutex);
+                    handOver->batches.push_back(std::move(batch));
                 });
             // Ending the test is a cancel; the way back runs whole all the same.
             link.SetAbandonCheck({});
             Put(handOver->mutex, handOver->exit, LeaveTestMode(link, run));
         },
-        [this](const QFuture<StreamBatch>&) { Finish(); }));
+        [this](const QFuture<void>&) { Finish(); }));
 }
 
 // The sensor streams: the hourglass of the entry goes, the chart shows its first point.
@@ -111,16 +115,19 @@ void SensorTestRun::EntryDone()
 }
 
 // Once the test has ended the batches still on their way are not taken.
-void SensorTestRun::TakeBatches(int begin, int end)
+void SensorTestRun::TakeBatches()
 {
     if (!window_->TestRunning())
         return;
-    if (!display_)
-        EntryDone();
+    std::vector<StreamBatch> batches;
+    {
+        const std::lock_guard lock(handOver_->mutex);
+        batches.swap(handOver_->batches);
+    }
     const auto arrival = StreamDisplay::Clock::now();
     taken_.clear();
-    for (int index = begin; index < end; ++index)
-        display_->Take(batches_.future().resultAt(index), arrival, taken_);
+    for (const StreamBatch& batch : batches)
+        display_->Take(batch, arrival, taken_);
     changed_ = changed_ || !taken_.empty();
     if (Recording())
         WriteRecords(taken_);
@@ -128,6 +135,7 @@ void SensorTestRun::TakeBatches(int begin, int end)
 
 void SensorTestRun::Repaint()
 {
+    TakeBatches();
     const StreamDisplay& display = *display_;
     Ui::TSensorTestDlg& ui = *window_->Controls();
     if (changed_ && !paused_) {

@@ -60,7 +60,7 @@ private:
     struct HandOver;
 
     void EntryDone();
-    void TakeBatches(int begin, int end);
+    void TakeBatches();
     void Repaint();
     void Finish();
     void StartRecording();
@@ -73,7 +73,7 @@ private:
     Ended ended_;
     std::unique_ptr<TSensorTestDlg> window_;
     std::shared_ptr<HandOver> handOver_;
-    QFutureWatcher<StreamBatch> batches_;
+    QFutureWatcher<void> operation_;
     std::optional<StreamDisplay> display_;
     std::unique_ptr<WaitCursor> entering_;
     QTimer repaintTimer_;
