@@ -64,14 +64,18 @@ uint32_t HexValue(const std::string& text) { return static_cast<uint32_t>(std::s
 class TestModeLink : public SensorLink {
 protected:
     static constexpr uint32_t StoreWaitMs = 1500;
+    static constexpr uint32_t LongestRealWaitMs = 30;
 
-    // The waits pass in virtual time, but the sensor stores within the store's wait: the
-    // steps that follow (the RTS pulse that reads the stored Mode) come after it.
+    // The waits are recorded and pass in a short real time rather than none: the simulated
+    // sensor must see the reopen of the port (its RTS pulse) before the bytes sent after it,
+    // as a real sensor does across the pulse. And the sensor stores within the store's wait:
+    // the steps that follow (the RTS pulse that reads the stored Mode) come after it.
     void SetUp() override
     {
         SensorLink::SetUp();
         link.SetSleep([this, record = clock.Sleeper()](uint32_t milliseconds) {
             record(milliseconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
             if (milliseconds == StoreWaitMs) {
                 EXPECT_TRUE(Eventually([this] {
                     const Commands sent = Sent();
