@@ -67,7 +67,10 @@ std::string TestEndProblems(const TestModeExit& exit, uint8_t languageCode)
     std::string problems;
     if (!exit.portRestored)
         problems += WindowText(texts::PortNotRestored, languageCode);
-    if (!exit.modeRestored)
-        problems += (problems.empty() ? "" : "\n") + WindowText(texts::ModeNotRestored, languageCode);
+    if (!exit.modeRestored) {
+        if (!problems.empty())
+            problems += '\n';
+        problems += WindowText(texts::ModeNotRestored, languageCode);
+    }
     return problems;
 }
