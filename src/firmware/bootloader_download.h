@@ -1,0 +1,76 @@
+#pragma once
+
+// The bootloader on the wire: its detection and the page-by-page download of an image.
+// Each function carries out its steps in the specified order on a link that is open in
+// command mode, and says whether it left the port at the standard settings again.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "firmware_image.h"
+#include "sensor_link.h"
+
+inline constexpr uint32_t BootloaderBaudRate = 38400;
+inline constexpr uint32_t BootloaderTimeoutMs = 4000;
+inline constexpr int PageAttempts = 11;
+
+enum class DetectionOutcome {
+    Found,             // the target is filled; the port is back at the standard settings
+    EntryFailed,       // "BN" could not be sent: "Activate Bootloader failed!"
+    PortNotAvailable,  // the port did not open at 38400 baud: "COM-Port not available!"; it stays closed
+    NotFound,          // no or an unknown identification: "No Sensor found!"
+};
+
+struct Detection {
+    DetectionOutcome outcome = DetectionOutcome::NotFound;
+    std::vector<std::string> downloadLines;  // for the Download list, in order
+};
+
+// EnterBootloader, reopen at 38400 baud with T = 4000 ms, RTS for 500 ms, purge, 75 ms,
+// read the two identification bytes, reopen at the standard settings. Sets or clears
+// target.BootloaderFound.
+Detection DetectBootloader(TSSICom& link, FirmwareTarget& target);
+
+// "396-06-01" for 3960601; below 1000010 a line break and 16 spaces and
+// "SOFTWARE: DATENLOGGER" follow.
+std::string FirmwareVersionText(int32_t version);
+
+// Reopens the port at the standard settings, wakes the sensor up and, when that fails,
+// reads its firmware version. The version text when either answered.
+std::optional<std::string> ReadOldFirmware(TSSICom& link);
+
+enum class BootloaderEntry {
+    Ready,             // at 38400 baud, after the RTS pulse and the purge
+    EntryFailed,       // "Activate Bootloader failed!" (only when not forced)
+    PortNotAvailable,  // "COM-Port not available!"; the port stays closed
+};
+
+// EnterBootloader (its failure ignored when forced), reopen at 38400 baud with
+// T = 4000 ms, RTS for 500 ms, purge.
+BootloaderEntry EnterDownload(TSSICom& link, bool forced);
+
+// The answer to a page: 'r', 'b', 'f', 'c', another byte, or none.
+using PageAnswer = std::optional<uint8_t>;
+
+struct DownloadResult {
+    enum class Outcome {
+        Completed,      // every page took "r" and the end marker was sent; see finalAnswer
+        PageRefused,    // the page failedPage took no "r" in 11 attempts; lastAnswer says why
+        Stopped,        // stopped between two pages at the user's wish
+    } outcome = Outcome::Completed;
+    uint32_t failedPage = 0;
+    PageAnswer lastAnswer;   // of the refused page
+    PageAnswer finalAnswer;  // to the end marker: '@' when the new firmware is complete
+    uint32_t pagesSent = 0;
+    uint32_t writes = 0;  // WriteRaw calls, the end marker included
+};
+
+// Sends page after page (up to 11 attempts each, until "r"), then 0xFF 0xFF and reads the
+// final answer, and reopens the port at the standard settings whatever happened. Tells
+// the gauge value after each accepted page and ImageLength after the end marker. stopped()
+// is asked before each page.
+DownloadResult SendImage(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target,
+    const std::function<void(uint32_t gauge)>& progress, const std::function<bool()>& stopped);
