@@ -57,10 +57,11 @@ using PageAnswer = std::optional<uint8_t>;
 
 struct DownloadResult {
     enum class Outcome {
-        Completed,      // every page took "r" and the end marker was sent; see finalAnswer
-        PageRefused,    // the page failedPage took no "r" in 11 attempts; lastAnswer says why
-        Stopped,        // stopped between two pages at the user's wish
-    } outcome = Outcome::Completed;
+        Completed,    // every page took "r" and the end marker was sent; see finalAnswer
+        PageRefused,  // the page failedPage took no "r" in 11 attempts; lastAnswer says why
+        Stopped,      // stopped between two pages at the user's wish
+    } outcome
+        = Outcome::Completed;
     uint32_t failedPage = 0;
     PageAnswer lastAnswer;   // of the refused page
     PageAnswer finalAnswer;  // to the end marker: '@' when the new firmware is complete

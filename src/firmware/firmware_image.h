@@ -38,15 +38,15 @@ std::vector<std::string> ApplyIdentification(FirmwareTarget& target, uint8_t fir
 // emptied (PageCount 0).
 enum class HexRefusal {
     None,
-    UnsupportedDevice,    // DeviceType is neither 2 nor 4: nothing was parsed
-    BadChecksum,          // at least one record whose bytes do not sum to 0
-    BadLine,              // a line that is no record: no ':', odd or non-hex digits, wrong length
-    UnknownRecordType,    // a type other than 00, 01, 02, 04
-    ExtendedAddress,      // a 02 or 04 record whose value is not 0
-    AddressBelowData,     // a data record that starts below the data already taken
-    TooLargeForStore,     // the page records would not fit the 25344-byte store
-    NoEndRecord,          // the file ends without its end-of-file record (truncated)
-    NoData,               // no data record at all
+    UnsupportedDevice,  // DeviceType is neither 2 nor 4: nothing was parsed
+    BadChecksum,        // at least one record whose bytes do not sum to 0
+    BadLine,            // a line that is no record: no ':', odd or non-hex digits, wrong length
+    UnknownRecordType,  // a type other than 00, 01, 02, 04
+    ExtendedAddress,    // a 02 or 04 record whose value is not 0
+    AddressBelowData,   // a data record that starts below the data already taken
+    TooLargeForStore,   // the page records would not fit the 25344-byte store
+    NoEndRecord,        // the file ends without its end-of-file record (truncated)
+    NoData,             // no data record at all
 };
 
 struct HexLoad {
