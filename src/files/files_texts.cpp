@@ -41,7 +41,7 @@ const BilingualMessage& RejectionMessage(FileRejection rejection)
 {
     switch (rejection) {
     case FileRejection::TooBig:
-        return texts::FileTooBig;
+        return texts::ParameterFileTooBig;
     case FileRejection::NotCompatible:
         return texts::FileNotCompatible;
     default:

@@ -62,7 +62,7 @@ inline constexpr BilingualMessage SaveFileError{
     {"Error while saving data", "Fehler"}, {"Unable to open file", "Fehler beim Schreiben der Datei"}};
 inline constexpr BilingualMessage LoadFileError{{"Error while loading data", "Fehler beim Öffnen der Datei"},
     {"Unable to open file", "Datei kann nicht geöffnet werden"}};
-inline constexpr BilingualMessage FileTooBig{{"Error", "Fehler"}, {"File is too big", "Datei ist zu groß"}};
+inline constexpr BilingualMessage ParameterFileTooBig{{"Error", "Fehler"}, {"File is too big", "Datei ist zu groß"}};
 inline constexpr BilingualMessage ErrorInFile{{"Error", "Fehler"}, {"Error in File", "Fehler in Datei"}};
 inline constexpr BilingualMessage FileNotCompatible{
     {"Error", "Fehler"}, {"File is not compatible", "Datei ist nicht kompatibel"}};

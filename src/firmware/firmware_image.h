@@ -21,6 +21,8 @@ struct FirmwareTarget {
 };
 
 inline constexpr std::size_t ImageStoreBytes = 25344;
+// The longest HEX file read: a full store takes about 70 KB of text.
+inline constexpr std::size_t MaxHexFileBytes = 1 << 20;
 
 struct FirmwareImage {
     std::array<uint8_t, ImageStoreBytes> ImageStore{};
@@ -42,7 +44,7 @@ enum class HexRefusal {
     BadChecksum,        // at least one record whose bytes do not sum to 0
     BadLine,            // a line that is no record: no ':', odd or non-hex digits, wrong length
     UnknownRecordType,  // a type other than 00, 01, 02, 04
-    ExtendedAddress,    // a 02 or 04 record whose value is not 0
+    ExtendedAddress,    // a 02 or 04 record whose value is not 0, or data beyond 16-bit addresses
     AddressBelowData,   // a data record that starts below the data already taken
     TooLargeForStore,   // the page records would not fit the 25344-byte store
     NoEndRecord,        // the file ends without its end-of-file record (truncated)
@@ -52,11 +54,14 @@ enum class HexRefusal {
 struct HexLoad {
     HexRefusal refusal = HexRefusal::None;
     int badChecksumRecords = 0;  // each one is reported once, in file order
-    int line = 0;                // 1-based line of the first fault; 0 without one
+    int line = 0;                // 1-based line of the first fault; 0 without one and for NoEndRecord, NoData
 };
 
 // Parses the text of a HEX file into the image for the target.
 HexLoad LoadHexImage(std::string_view text, const FirmwareTarget& target, FirmwareImage& image);
+
+// The address of the first page record of a loaded image.
+uint16_t FirstPageAddress(const FirmwareImage& image);
 
 // The four InfoBox lines: "Pages: ", "BytesTotal: ", "Bytes to write: ", "Words to write: ".
 std::vector<std::string> InfoBoxLines(const FirmwareImage& image, const FirmwareTarget& target);

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "bilingual_text.h"
+#include "firmware_image.h"
 
 namespace texts {
 
@@ -58,6 +59,10 @@ inline constexpr BilingualText DownloadStoppedLine{
     "Download abgebrochen: der Sensor bleibt in seinem Bootloader, bis ein Download vollständig ist."};
 
 }  // namespace texts
+
+// Why a HEX file was refused, for the Download list; a bad checksum keeps the long-standing
+// "CheckSum -> File invalid!". Empty texts for HexRefusal::None.
+BilingualText HexRefusalText(HexRefusal refusal);
 
 // The texts of the firmware page, in the order they are applied.
 std::span<const ControlText> FirmwareTexts();
