@@ -252,3 +252,11 @@ TEST_F(BootloaderLink, StopBetweenPagesLeavesTheSensorInItsBootloaderUntilADownl
     EXPECT_EQ(host->Flash(), FlashHolding(data, host->Flash().size()));
     EXPECT_TRUE(SensorAnswersCommands());
 }
+
+TEST(FirmwareVersionText, DashesAndTheDataLoggerLine)
+{
+    EXPECT_EQ(FirmwareVersionText(3960601), "396-06-01");
+    EXPECT_EQ(FirmwareVersionText(1000010), "100-00-10");
+    EXPECT_EQ(FirmwareVersionText(1000009), "100-00-09\n                SOFTWARE: DATENLOGGER");
+    EXPECT_EQ(FirmwareVersionText(0), "0\n                SOFTWARE: DATENLOGGER");
+}
