@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/hex_fixtures.h"
@@ -12,13 +15,31 @@
 namespace {
 
 using namespace hex_fixtures;
+using namespace std::chrono_literals;
 
 // A firmware of the family that takes firmware files.
 constexpr int32_t kFlashableFirmware = 3960610;
 
 class CliFlash : public CliAgainstSensor {
 protected:
-    CliFlash() { SetSensorFirmware(kFlashableFirmware); }
+    // In the EEPROM as well: a download restarts the sensor, which reloads its registers.
+    CliFlash()
+    {
+        SetSensorFirmware(kFlashableFirmware);
+        sensor_.SetRegister('V', HexText(kFlashableFirmware, 6), sim::Bank::Eeprom);
+    }
+
+    // Whether the command's standard error shows the text within the time.
+    static bool ErrShows(const CliInBackground& command, const std::string& text, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (command.Err().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
 
     std::string WriteHexFile(const std::string& text) const
     {
@@ -106,6 +127,34 @@ TEST_F(CliFlash, RefusedPageFailsWithItsMessage)
     EXPECT_EQ(run.out.find("Download succesfull!"), std::string::npos);
     EXPECT_EQ(sensor_.Counts().bootRecords, 1 + 11);
     EXPECT_EQ(sensor_.Counts().endMarkers, 0);
+}
+
+// Ctrl-C stops between two pages and leaves the sensor in its bootloader; its firmware no
+// longer answers, and a second flash, told to go on without the old version, completes it.
+TEST_F(CliFlash, InterruptedDownloadIsCompletedByTheNextFlash)
+{
+    const std::vector<uint8_t> data = Pattern(124 * 128);
+    const std::string file = WriteHexFile(HexFile(0x0000, data));
+    {
+        CliInBackground flash({"--port", kPortArgument, "flash", file, "--yes"}, ConfigHome());
+        ASSERT_TRUE(ErrShows(flash, "Page 2 of 124", 20s)) << flash.Err();
+        flash.Signal(SIGINT);
+        const std::optional<int> exitCode = flash.WaitForExit(30s);
+        ASSERT_TRUE(exitCode);
+        EXPECT_EQ(*exitCode, 1);
+        EXPECT_NE(flash.Err().find("the sensor stays in its bootloader until a download completes"), std::string::npos)
+            << flash.Err();
+    }
+    EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Bootloader);
+    EXPECT_EQ(sensor_.Counts().endMarkers, 0);
+
+    const CliRun run = CliOnPort({"flash", file, "--yes"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Can't read the Firmmware Version!"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Download succesfull!\n"), std::string::npos) << run.out;
+    EXPECT_EQ(sensor_.Flash(), FlashHolding(data));
+    EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
 }
 
 }  // namespace
