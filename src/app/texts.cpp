@@ -7,12 +7,10 @@
 
 #include "editing_texts.h"
 #include "files_texts.h"
+#include "firmware_texts.h"
 #include "linearization_texts.h"
 #include "reports_texts.h"
 #include "sensortest_texts.h"
-
-// The firmware area's rows only: its messages share names with those of the files area.
-std::span<const ControlText> FirmwareTexts();
 
 namespace {
 

@@ -206,8 +206,10 @@ bool FirmwareController::ReadOldFirmware()
 // One long operation from the bootloader entry to the end marker: the window stays
 // responsive and shows the gauge as the pages are accepted. A cancel (the window being
 // closed) stops the download between two pages; the steps on the wire are never cut short.
+// The set in memory is the old firmware's: closing the window sends none of it.
 void FirmwareController::StartDownload(bool forced)
 {
+    session_.ForgetParameterSet();
     download_ = std::make_shared<DownloadRun>();
     download_->image = image_;
     download_->target = target_;
@@ -304,11 +306,14 @@ void FirmwareController::ShowDownloadResult(
 
 // ---- The menu's whole update ----
 
-// The page's own buttons stay disabled: from here on the menu leads the update.
+// The page's own buttons stay disabled: from here on the menu leads the update. The page
+// shows the update's progress also where the access level hides it otherwise, since the
+// menu item is there for every user while no sensor answers.
 void FirmwareController::FirmwareUpdateClick()
 {
     if (session_.LinkBusy())
         return;
+    frame_.pages.setTabVisible(frame_.pages.indexOf(&page_), true);
     frame_.pages.setCurrentWidget(&page_);
     page_.LoadFile->setEnabled(false);
     page_.UpdateFW->setEnabled(false);
