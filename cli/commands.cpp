@@ -9,6 +9,7 @@
 #include "element_operations.h"
 #include "element_output.h"
 #include "file_commands.h"
+#include "firmware_commands.h"
 #include "files_texts.h"
 #include "port_names.h"
 #include "sensor_test_commands.h"
@@ -123,6 +124,7 @@ constexpr Command kCommands[] = {
     {"teach", "teach start|end", 1, 1, RunTeach},
     {"clear", "clear start|end", 1, 1, RunClear},
     {"origin", "origin", 0, 0, RunOrigin},
+    {"hexinfo", "hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]", 1, 5, RunHexInfo},
 };
 
 const Command& FindCommand(const Options& options)

@@ -39,6 +39,19 @@ const std::string_view kUsage
       "                           (stream record), PROG wake-ups not counted\n"
       "  --die-after N            hears N commands or sends N stream records in all, then\n"
       "                           nothing but PROG is heard and the stream stops\n"
+      "  --bootloader ID          the bootloader's two identification letters, default CX:\n"
+      "                           A ATMega8, B ATMega8515 (64-byte pages), C ATMega162\n"
+      "                           (128-byte pages); X, Y, Z a bootloader of 256, 512, 1024 words\n"
+      "  --flashed-firmware V     the firmware version after a completed download; default:\n"
+      "                           the version stays\n"
+      "  --boot-answers LIST      the bootloader's answers to the attempts of one page, then its\n"
+      "                           own: comma-separated r, b, f, c, - (silence) or any other\n"
+      "                           character, each optionally *N (N times) or * (for ever);\n"
+      "                           e.g. b*2 or c,-*\n"
+      "  --boot-page K            with --boot-answers: the page they hit, counted from 0 in\n"
+      "                           order of arrival (repeats of a page are its attempts); default 0\n"
+      "  --boot-end X             the answer to the download's end marker, default @; - is silence\n"
+      "  --flash-dump FILE        on exit, the bootloader's flash (128 pages) written to FILE\n"
       "  --help                   this text\n";
 
 namespace {
@@ -109,6 +122,13 @@ uint32_t ParseMillimetres(const std::string& option, const std::string& text, in
     return static_cast<uint32_t>(mm) * 1000 + static_cast<uint32_t>(um);
 }
 
+std::optional<char> ParseBootEnd(const std::string& text)
+{
+    if (text.size() != 1)
+        throw std::invalid_argument("--boot-end takes one character or -, not \"" + text + "\"");
+    return text == "-" ? std::nullopt : std::optional(text.front());
+}
+
 void ApplyOption(CommandLine& result, const std::string& option, const std::string& value)
 {
     SensorSettings& settings = result.settings;
@@ -142,6 +162,18 @@ void ApplyOption(CommandLine& result, const std::string& option, const std::stri
         result.faults.hitEvery = ParseNumber(option, value, 1, kMostCommands);
     } else if (option == "--die-after") {
         result.faults.commandsBeforeDeath = ParseNumber(option, value, 0, kMostCommands);
+    } else if (option == "--bootloader") {
+        settings.bootloaderId = value;
+    } else if (option == "--flashed-firmware") {
+        settings.flashedFirmware = ParseNumber(option, value, 0, 0xFFFFFF);
+    } else if (option == "--boot-answers") {
+        result.faults.boot.answers = ParseBootAnswers(value);
+    } else if (option == "--boot-page") {
+        result.faults.boot.page = ParseNumber(option, value, 0, kMostCommands);
+    } else if (option == "--boot-end") {
+        result.faults.boot.endAnswer = ParseBootEnd(value);
+    } else if (option == "--flash-dump") {
+        result.flashDump = value;
     } else {
         throw std::invalid_argument("unknown option \"" + option + "\"");
     }
@@ -178,6 +210,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw std::invalid_argument("--fault-every needs --fault");
     if (result.faults.garbleStream && !given.contains("--fault-every"))
         result.faults.hitEvery = kDefaultStreamFaultEvery;
+    if (given.contains("--boot-page") && !given.contains("--boot-answers"))
+        throw std::invalid_argument("--boot-page needs --boot-answers");
     if (given.contains("--magnet") && given.contains("--magnet-sweep"))
         throw std::invalid_argument("--magnet and --magnet-sweep exclude each other");
     const auto magnet = result.settings.magnetPosition;

@@ -1,8 +1,12 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "pty_host.h"
@@ -13,6 +17,16 @@ int Fail(int exitCode, const std::exception& error)
 {
     std::cerr << "ssi-sensor-sim: " << error.what() << '\n';
     return exitCode;
+}
+
+// The flash as raw bytes, page after page; a failed write is an error, never a short file.
+void WriteFlashDump(const std::string& path, const std::vector<uint8_t>& flash)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write the flash dump to \"" + path + "\"");
 }
 
 }  // namespace
@@ -46,6 +60,8 @@ int main(int argc, char** argv)
         int received = 0;
         sigwait(&stopSignals, &received);
         host.Stop();
+        if (!commandLine.flashDump.empty())
+            WriteFlashDump(commandLine.flashDump, host.Flash());
     } catch (const std::invalid_argument& error) {
         return Fail(2, error);
     } catch (const std::exception& error) {

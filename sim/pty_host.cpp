@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -24,6 +25,7 @@ namespace {
 constexpr int kCharactersPerRecord = 9;
 constexpr std::chrono::milliseconds kStreamTick{4};
 constexpr std::size_t kStreamBacklog = 256;
+constexpr std::size_t kChunk = 256;
 
 [[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -49,12 +51,41 @@ uint32_t BaudRate(speed_t speed)
     return 38400;
 }
 
+std::chrono::microseconds CharacterTimeAt(uint32_t baud) { return std::chrono::microseconds(10'000'000 / baud); }
+
+const std::chrono::microseconds kBootloaderCharacterTime = CharacterTimeAt(kBootloaderBaud);
+
 // On Linux the master reports the line settings the program made on the slave.
 std::chrono::microseconds CharacterTime(int master)
 {
     termios settings{};
-    uint32_t baud = tcgetattr(master, &settings) == 0 ? BaudRate(cfgetospeed(&settings)) : 4800;
-    return std::chrono::microseconds(10'000'000 / baud);
+    return CharacterTimeAt(tcgetattr(master, &settings) == 0 ? BaudRate(cfgetospeed(&settings)) : 4800);
+}
+
+// The master is in packet mode: each read begins with a status byte, TIOCPKT_DATA (0)
+// before the program's bytes, or alone the slave's events, TIOCPKT_FLUSHREAD among them
+// when the program purged its input. Every read of the master goes through here.
+struct MasterRead {
+    bool read = false;  // false: nothing was there
+    bool inputPurged = false;
+    std::string_view data;
+};
+
+MasterRead ReadMaster(int master, std::array<char, kChunk + 1>& buffer)
+{
+    const ssize_t size = read(master, buffer.data(), buffer.size());
+    if (size <= 0)
+        return {};
+    if (buffer[0] != TIOCPKT_DATA)
+        return {true, (buffer[0] & TIOCPKT_FLUSHREAD) != 0, {}};
+    return {true, false, std::string_view(buffer.data() + 1, static_cast<std::size_t>(size - 1))};
+}
+
+// Bytes of the program the host has not read yet.
+bool BytesWaiting(int master)
+{
+    int waiting = 0;
+    return ioctl(master, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void MakeRaw(int slave)
@@ -251,6 +282,12 @@ SensorMode PtyHost::Mode() const
     return model_.Mode();
 }
 
+std::vector<uint8_t> PtyHost::Flash() const
+{
+    std::lock_guard lock(mutex_);
+    return model_.BootloaderState().Flash();
+}
+
 std::vector<ReceivedLine> PtyHost::ReceivedLines() const
 {
     std::lock_guard lock(mutex_);
@@ -295,8 +332,9 @@ void PtyHost::OpenPty()
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, O_NONBLOCK);
+    int packetMode = 1;
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (named != 0 || inotify_ < 0 || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0
+    if (named != 0 || ioctl(master_, TIOCPKT, &packetMode) != 0 || inotify_ < 0 || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0
         || pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         int error = errno;
         ClosePty();
@@ -422,6 +460,7 @@ void PtyHost::FollowSlaveOpens(int& openCount)
     for (ssize_t offset = 0; offset < size;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
         if ((event->mask & IN_OPEN) != 0 && openCount++ == 0) {
+            DropStatusBeforeOpen();
             std::lock_guard lock(mutex_);
             model_.PortOpened();
         }
@@ -435,31 +474,85 @@ void PtyHost::FollowSlaveOpens(int& openCount)
         ioctl(slave_, TIOCNXCL);
 }
 
+// A purge from before the open must not pass for the RTS release of the bootloader that the
+// open may start. A pending status shows as POLLPRI, and a read then returns it alone,
+// leaving the program's bytes for after the open, as before.
+void PtyHost::DropStatusBeforeOpen()
+{
+    std::array<char, kChunk + 1> buffer;
+    pollfd status{master_, POLLPRI, 0};
+    while (poll(&status, 1, 0) == 1 && (status.revents & POLLPRI) != 0)
+        ReadMaster(master_, buffer);
+}
+
 void PtyHost::ReadAndAnswer()
 {
-    char chunk[256];
-    ssize_t size = read(master_, chunk, sizeof chunk);
-    auto arrival = std::chrono::steady_clock::now();
-    std::string_view bytes(chunk, static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    std::array<char, kChunk + 1> buffer;
+    const MasterRead input = ReadMaster(master_, buffer);
+    const auto arrival = Clock::now();
+    if (input.inputPurged)
+        AnnounceBootloader();
+    Answer(input.data, arrival);
+}
+
+// The identification leaves at once, at the bootloader's rate; a program at another rate
+// could not read it, so it gets nothing.
+void PtyHost::AnnounceBootloader()
+{
+    const bool bytesWaiting = BytesWaiting(master_);
+    const bool atBootloaderRate = CharacterTime(master_) == kBootloaderCharacterTime;
+    OutgoingReply identification{.characterTime = kBootloaderCharacterTime};
+    {
+        std::lock_guard lock(mutex_);
+        identification.bytes = model_.InputPurged(bytesWaiting).value_or("");
+        identification.start = Clock::now();
+        identification.latency = latency_;
+    }
+    if (atBootloaderRate)
+        SendPaced(identification);
+}
+
+void PtyHost::Answer(std::string_view bytes, Clock::time_point arrival)
+{
     while (!bytes.empty()) {
-        std::optional<std::string> reply;
-        std::chrono::milliseconds delay{};
-        std::chrono::milliseconds latency{};
+        OutgoingReply reply;
         {
             std::lock_guard lock(mutex_);
-            std::optional<std::string> line = Log(TakeLine(bytes), arrival);
-            if (line)
-                reply = model_.HandleLine(*line);
-            delay = replyDelay_;
-            latency = latency_;
+            reply = model_.Mode() == SensorMode::Bootloader ? HearRecordBytes(bytes, arrival) : HearLine(bytes, arrival);
         }
         linesArrived_.notify_all();
-        if (reply) {
+        if (reply.deafUntilSent && !reply.bytes.empty()) {
             Overhear(bytes, arrival);
-            SendPaced(*reply, std::max(arrival + delay, std::chrono::steady_clock::now()), latency);
+            SendPaced(reply);
             return;
         }
+        SendPaced(reply);
     }
+}
+
+PtyHost::OutgoingReply PtyHost::HearLine(std::string_view& bytes, Clock::time_point arrival)
+{
+    std::optional<std::string> line = Log(TakeLine(bytes), arrival);
+    std::optional<std::string> reply = line ? model_.HandleLine(*line) : std::nullopt;
+    return OutgoingReply{reply.value_or(""), arrival + replyDelay_, latency_, CharacterTime(master_), true};
+}
+
+// The bootloader hears each byte one character time of its rate after the one before, and
+// hears nothing at another rate. It goes on hearing while it programs and answers.
+PtyHost::OutgoingReply PtyHost::HearRecordBytes(std::string_view& bytes, Clock::time_point arrival)
+{
+    const std::string_view offered = bytes;
+    if (CharacterTime(master_) != kBootloaderCharacterTime) {
+        bytes_ += std::exchange(bytes, {});
+        return {};
+    }
+    std::optional<BootloaderReply> reply = model_.HearBootloaderBytes(bytes, arrival);
+    const std::size_t taken = offered.size() - bytes.size();
+    bytes_ += offered.substr(0, taken);
+    recordHeardUntil_ = std::max(recordHeardUntil_, arrival) + kBootloaderCharacterTime * static_cast<int64_t>(taken);
+    if (!reply)
+        return {};
+    return {reply->bytes, recordHeardUntil_ + reply->delay, latency_, kBootloaderCharacterTime, false};
 }
 
 // Bytes that arrive while the sensor is busy with a reply are logged but never carried out.
@@ -485,31 +578,32 @@ std::optional<std::string> PtyHost::Log(std::string_view bytes, std::chrono::ste
     return std::exchange(pendingLine_, {});
 }
 
-// Each character is handed over when its last bit would have arrived on the wire. The
-// sensor is deaf until its final character leaves: what came in by then is dropped. An
-// adapter with a latency passes the characters on that much later.
-void PtyHost::SendPaced(
-    const std::string& reply, std::chrono::steady_clock::time_point start, std::chrono::milliseconds latency)
+// Each character is handed over when its last bit would have arrived on the wire, the
+// first one character time after the start or, when that has passed, after now. A sensor
+// deaf until its final character leaves drops what came in by then. An adapter with a
+// latency passes the characters on that much later.
+void PtyHost::SendPaced(const OutgoingReply& reply)
 {
-    std::chrono::microseconds characterTime = CharacterTime(master_);
-    for (std::size_t i = 0; i < reply.size(); ++i) {
-        const auto handedOver = start + characterTime * static_cast<int64_t>(i + 1);
+    const auto start = std::max(reply.start, Clock::now());
+    for (std::size_t i = 0; i < reply.bytes.size(); ++i) {
+        const auto handedOver = start + reply.characterTime * static_cast<int64_t>(i + 1);
         std::this_thread::sleep_until(handedOver);
-        if (i + 1 == reply.size())
+        if (reply.deafUntilSent && i + 1 == reply.bytes.size())
             DropWhatArrivedWhileBusy();
-        if (latency.count() > 0 || !adapter_.Empty())
-            adapter_.Send(reply[i], handedOver + latency);
-        else if (write(master_, &reply[i], 1) != 1)
+        if (reply.latency.count() > 0 || !adapter_.Empty())
+            adapter_.Send(reply.bytes[i], handedOver + reply.latency);
+        else if (write(master_, &reply.bytes[i], 1) != 1)
             return;
     }
 }
 
+// A purge meanwhile is of no interest: the sensor is answering a command, not starting its
+// bootloader.
 void PtyHost::DropWhatArrivedWhileBusy()
 {
-    char chunk[256];
-    ssize_t size = 0;
-    while ((size = read(master_, chunk, sizeof chunk)) > 0)
-        Overhear({chunk, static_cast<std::size_t>(size)}, std::chrono::steady_clock::now());
+    std::array<char, kChunk + 1> buffer;
+    for (MasterRead input = ReadMaster(master_, buffer); input.read; input = ReadMaster(master_, buffer))
+        Overhear(input.data, Clock::now());
     pendingLine_.clear();
 }
 

@@ -30,6 +30,14 @@
 // and writes the records due by then in one piece. Like the adapter's small buffer, it keeps
 // at most kStreamBacklog bytes the program has no room for; a record due beyond them is lost,
 // as on a wire, and counted as lost, never as sent.
+// The bootloader: a pty has no RTS line either, so the program's first purge of its input
+// after the open stands for the RTS release at which the bootloader announces itself. The
+// master runs in packet mode, where the slave's input flushes show. The identification is
+// sent only when no byte of the program has come since the open (a download's first page may
+// follow the purge at once; its own purge then clears the late identification away). The
+// bootloader hears the records at 38400 baud, one character time after another, and answers
+// at that rate once the record is heard (and its page programmed); the program at another
+// rate hears nothing from it and is not heard. Unlike the command path, it drops nothing.
 // Unplug() closes the master: the program's reads fail and the device and the port link
 // vanish. Replug() makes a new pty, renews the link and powers the sensor up again.
 // Every member may be called from any thread; WithModel runs its action under the lock.
@@ -112,6 +120,8 @@ public:
     void SetLatency(std::chrono::milliseconds latency);
     EventCounts Counts() const;
     SensorMode Mode() const;
+    // The bootloader's flash: 128 pages, 0xFF where nothing was written.
+    std::vector<uint8_t> Flash() const;
     // Stream records written whole to the program's side, and those lost for want of room,
     // since the host was made.
     uint64_t StreamRecordsSent() const { return streamRecordsSent_; }
@@ -131,12 +141,26 @@ private:
     void StopServing();
     void Serve();
     void FollowSlaveOpens(int& openCount);
+    // A reply on its way to the program; none when bytes is empty.
+    struct OutgoingReply {
+        std::string bytes;
+        Clock::time_point start;
+        std::chrono::milliseconds latency{0};
+        std::chrono::microseconds characterTime{0};
+        bool deafUntilSent = false;  // what arrives until the last character is dropped
+    };
+
+    void DropStatusBeforeOpen();
     void ReadAndAnswer();
+    void AnnounceBootloader();
+    void Answer(std::string_view bytes, Clock::time_point arrival);
+    // Need the lock; take bytes from the front of `bytes`.
+    OutgoingReply HearLine(std::string_view& bytes, Clock::time_point arrival);
+    OutgoingReply HearRecordBytes(std::string_view& bytes, Clock::time_point arrival);
     void Overhear(std::string_view bytes, std::chrono::steady_clock::time_point arrival);
     // Needs the lock; returns the line that a final CR completes.
     std::optional<std::string> Log(std::string_view bytes, std::chrono::steady_clock::time_point arrival);
-    void SendPaced(
-        const std::string& reply, std::chrono::steady_clock::time_point start, std::chrono::milliseconds latency);
+    void SendPaced(const OutgoingReply& reply);
     void DropWhatArrivedWhileBusy();
     // Sends the records due; returns the poll time-out in ms until the next are due, -1 when
     // the sensor does not stream.
@@ -163,6 +187,7 @@ private:
     DelayLine adapter_;
     std::filesystem::path link_;
     std::string pendingLine_;  // serving thread only
+    Clock::time_point recordHeardUntil_;  // the bootloader's last byte heard; serving thread only
 
     // The stream's schedule and the bytes due but not yet taken by the program; serving
     // thread only.

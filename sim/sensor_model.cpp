@@ -196,7 +196,8 @@ double SweepFraction(Clock::duration elapsed)
 
 SensorModel::SensorModel(const SensorSettings& settings) :
     magnet_(settings.magnetPosition), sweep_(settings.magnetSweep), sweepStart_(Clock::now()),
-    lengthUm_(static_cast<uint32_t>(std::max(settings.lengthMm, 0)) * 1000), magnets_(settings.magnets)
+    lengthUm_(static_cast<uint32_t>(std::max(settings.lengthMm, 0)) * 1000), magnets_(settings.magnets),
+    bootloader_(settings.bootloaderId), flashedFirmware_(settings.flashedFirmware)
 {
     for (const RegisterSpec& spec : kRegisters) {
         if (*spec.initial != '\0')
@@ -229,11 +230,15 @@ SensorModel::SensorModel(const SensorSettings& settings) :
     Registers(Bank::Factory) = working;
     Require(settings.magnets >= 0, "the number of magnets is 0 or more");
     Require(settings.temperatureC >= -128 && settings.temperatureC <= 127, "a temperature is -128 to 127 degrees");
+    Require(!flashedFirmware_ || (*flashedFirmware_ >= 0 && *flashedFirmware_ <= 0xFFFFFF),
+        "a flashed firmware version is 0 to 16777215");
     temperature_ = static_cast<int8_t>(settings.temperatureC);
 }
 
 std::optional<std::string> SensorModel::HandleLine(std::string_view line, Clock::time_point now)
 {
+    if (mode_ == SensorMode::Bootloader)
+        return std::nullopt;
     if (line == "PROG") {
         ++counts_.wakeUp;
         mode_ = SensorMode::Command;
@@ -254,6 +259,14 @@ std::optional<std::string> SensorModel::HandleLine(std::string_view line, Clock:
 void SensorModel::PortOpened()
 {
     ++counts_.portOpens;
+    if (mode_ == SensorMode::BootloaderRequested || bootloader_.FlashTouched()) {
+        StartBootloader();
+        return;
+    }
+    if (mode_ == SensorMode::Bootloader) {
+        Restart();
+        return;
+    }
     uint32_t storedD = 0;
     bool streamStored = ParseHex(Register('D', Bank::Eeprom), storedD) && (storedD & kStreamModeBit) != 0;
     mode_ = mode_ == SensorMode::Command && streamStored ? SensorMode::Stream : SensorMode::Command;
@@ -261,8 +274,48 @@ void SensorModel::PortOpened()
 
 void SensorModel::PowerUp()
 {
-    Registers(Bank::Working) = Registers(Bank::Eeprom);
-    mode_ = SensorMode::Command;
+    Restart();
+    if (bootloader_.FlashTouched())
+        StartBootloader();
+}
+
+std::optional<std::string> SensorModel::InputPurged(bool bytesWaiting)
+{
+    if (mode_ != SensorMode::Bootloader)
+        return std::nullopt;
+    std::optional<std::string> identification = bootloader_.InputPurged(bytesWaiting);
+    counts_.identifications += identification ? 1 : 0;
+    return identification;
+}
+
+std::optional<BootloaderReply> SensorModel::HearBootloaderBytes(std::string_view& bytes, Clock::time_point arrival)
+{
+    if (mode_ != SensorMode::Bootloader)
+        return std::nullopt;
+    const Bootloader::Result result = bootloader_.Take(bytes, arrival, faults_.boot);
+    switch (result.event) {
+    case Bootloader::Event::None:
+        return std::nullopt;
+    case Bootloader::Event::WakeUp:
+        ++counts_.wakeUp;
+        Restart();
+        return std::nullopt;
+    case Bootloader::Event::EndMarker:
+        ++counts_.endMarkers;
+        FinishDownload();
+        break;
+    case Bootloader::Event::PageWritten:
+        ++counts_.pagesWritten;
+        ++counts_.bootRecords;
+        break;
+    case Bootloader::Event::Answered:
+        ++counts_.bootRecords;
+        break;
+    }
+    if (!result.answer)
+        return std::nullopt;
+    const bool programmed = result.event == Bootloader::Event::PageWritten;
+    return BootloaderReply{std::string(1, *result.answer), programmed ? kPageProgrammingTime : std::chrono::milliseconds{0}};
 }
 
 std::optional<std::string> SensorModel::NextStreamRecord(Clock::time_point now)
@@ -345,6 +398,7 @@ const RegisterSet& SensorModel::Registers(Bank bank) const { return banks_[stati
 void SensorModel::SetFaults(const Faults& faults)
 {
     faults_ = faults;
+    bootloader_.RestartScript();
     commandsSinceFaultTurn_ = 0;
     recordsSinceFaultTurn_ = 0;
 }
@@ -501,11 +555,33 @@ bool SensorModel::HandleEepromOrBootloader(std::string_view line)
         Registers(Bank::Eeprom) = Registers(Bank::Factory);
     } else if (line == "BN") {
         ++counts_.bootloader;
-        mode_ = SensorMode::Bootloader;
+        mode_ = SensorMode::BootloaderRequested;
     } else {
         return false;
     }
     return true;
+}
+
+void SensorModel::StartBootloader()
+{
+    mode_ = SensorMode::Bootloader;
+    bootloader_.Reset();
+}
+
+// The application starts afresh from what the EEPROM holds.
+void SensorModel::Restart()
+{
+    Registers(Bank::Working) = Registers(Bank::Eeprom);
+    mode_ = SensorMode::Command;
+}
+
+void SensorModel::FinishDownload()
+{
+    if (flashedFirmware_) {
+        for (Bank bank : {Bank::Working, Bank::Eeprom, Bank::Factory})
+            SetRegister('V', HexText(static_cast<uint32_t>(*flashedFirmware_), 6), bank);
+    }
+    Restart();
 }
 
 bool SensorModel::IsUnheard(std::string_view line) const

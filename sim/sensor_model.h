@@ -6,6 +6,7 @@
 //   sensor.HandleLine("DA");        // "020119\r": a complete reply, CR included
 //   sensor.HandleLine("DN800519");  // nothing: writes are not answered
 //   sensor.PortOpened();            // the RTS pulse: into or out of the measurement stream
+//   sensor.HandleLine("BN");        // nothing: the next RTS pulse starts the bootloader
 //   sensor.PowerUp();               // working registers reloaded from the EEPROM
 //   sensor.NextStreamRecord(now);   // in the stream: "0C350000\r", the magnet at `now`
 //
@@ -29,6 +30,18 @@
 // The range points Y00000000 and Y80000000 are taught as the raw position of the magnet
 // without the offset, k * m / R, so that the program shows them as Offset + point * R µm. With no single magnet the set
 // actions are refused with "15".
+//
+// The bootloader (see bootloader.h for its records and answers): "BN" makes the sensor deaf
+// to all but PROG, which cancels it, until the next RTS pulse resets it into its bootloader.
+// The bootloader announces itself with its two identification bytes when the RTS line is
+// released (InputPurged: the program's first purge after the pulse), takes page records as
+// raw bytes (HearBootloaderBytes), and leaves:
+//   - at the end marker, answered '@': the sensor restarts with its new firmware;
+//   - while no page has been written since the download began, at "PROG" or the next RTS
+//     pulse: the sensor restarts with its old firmware (a detection gives the sensor back);
+//   - once a page has been written, never otherwise: every RTS pulse and power-up starts the
+//     bootloader again, announcing itself anew, until a download completes.
+// A restart reloads the working registers from the EEPROM, as a power-up does.
 
 #include <array>
 #include <chrono>
@@ -39,9 +52,9 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+#include "bootloader.h"
 
-using Clock = std::chrono::steady_clock;
+namespace sim {
 
 struct SensorSettings {
     int32_t firmwareVersion = 3960105;
@@ -68,6 +81,10 @@ struct SensorSettings {
     // How long the programming adapter holds each reply back on its way to the computer.
     // The sensor itself hears every command at once and answers at its own pace.
     std::chrono::milliseconds latency{0};
+    // The bootloader's identification: microcontroller A, B or C, size X, Y or Z.
+    std::string bootloaderId = "CX";
+    // The firmware version after a completed download; none keeps the version.
+    std::optional<int32_t> flashedFirmware;
 };
 
 enum class Bank { Working, Eeprom, Factory };
@@ -75,7 +92,8 @@ enum class Bank { Working, Eeprom, Factory };
 enum class SensorMode {
     Command,     // answers commands
     Stream,      // sends measurements; only PROG is heard
-    Bootloader,  // entered by BN; ignores commands until PROG or the next port open
+    BootloaderRequested,  // BN heard: deaf to all but PROG until the next port open
+    Bootloader,           // the bootloader runs: page records instead of commands
 };
 
 enum class ReplyDamage {
@@ -97,6 +115,9 @@ struct Faults {
     // 2K-th, ... record sent since SetFaults.
     int hitEvery = 1;
     int commandsBeforeDeath = -1;  // >= 0: this many more commands and stream records, then dead
+    // The bootloader's answers to one page's attempts and to the end marker. The bootloader
+    // is not hit by the faults above.
+    BootScript boot;
 };
 
 struct EventCounts {
@@ -106,6 +127,17 @@ struct EventCounts {
     int bootloader = 0;      // BN
     int wakeUp = 0;          // PROG
     int portOpens = 0;       // the port went from closed to open
+    int identifications = 0;  // the bootloader announced itself
+    int bootRecords = 0;      // page records taken, each attempt
+    int pagesWritten = 0;
+    int endMarkers = 0;
+};
+
+// What the bootloader sends for a record: one byte, or nothing for silence, `delay` after
+// the record's last byte was heard.
+struct BootloaderReply {
+    std::string bytes;
+    std::chrono::milliseconds delay{0};
 };
 
 struct RegisterSet {
@@ -125,7 +157,17 @@ public:
     // taught where the magnet stands at `now`.
     std::optional<std::string> HandleLine(std::string_view line, Clock::time_point now = Clock::now());
     void PortOpened();
+    // With touched flash the bootloader starts (see above).
     void PowerUp();
+
+    // The program purged its input; the bootloader's identification when this is the RTS
+    // release it waits for. bytesWaiting: bytes of the program not yet heard.
+    std::optional<std::string> InputPurged(bool bytesWaiting);
+    // In the bootloader: takes bytes from the front of `bytes` until a record or the end
+    // marker is complete (the answer then, if any), a wake-up ends the bootloader, or all of
+    // them. Outside the bootloader: takes nothing.
+    std::optional<BootloaderReply> HearBootloaderBytes(std::string_view& bytes, Clock::time_point arrival);
+    const sim::Bootloader& BootloaderState() const { return bootloader_; }
 
     // The record the stream sends at `now`, CR included (a damaged one may lack it); nothing
     // outside the stream and once the sensor is dead. Each one counts towards the death.
@@ -162,6 +204,9 @@ private:
         char operation, std::string_view selector, std::optional<uint32_t> magnet);
     std::optional<std::string> HandleLinearization(char operation, std::string_view argument);
     bool HandleEepromOrBootloader(std::string_view line);
+    void StartBootloader();
+    void Restart();
+    void FinishDownload();
     bool TakeTurn();
     bool IsFaultTurn();
     bool IsStreamFaultTurn();
@@ -187,6 +232,8 @@ private:
     int garbledRecords_ = 0;
     bool faultsHitThisCommand_ = false;
     EventCounts counts_;
+    sim::Bootloader bootloader_;
+    std::optional<int32_t> flashedFirmware_;
 };
 
 }  // namespace sim

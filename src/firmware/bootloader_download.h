@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "firmware_image.h"
+#include "firmware_texts.h"
 #include "sensor_link.h"
 
 inline constexpr uint32_t BootloaderBaudRate = 38400;
@@ -34,26 +35,40 @@ struct Detection {
 // target.BootloaderFound.
 Detection DetectBootloader(TSSICom& link, FirmwareTarget& target);
 
+// A firmware file may be loaded for a sensor of firmware family 39606, and for one whose
+// version is not known (0).
+bool FamilyTakesFirmwareFiles(int32_t firmwareVersion);
+
 // "396-06-01" for 3960601; below 1000010 a line break and 16 spaces and
 // "SOFTWARE: DATENLOGGER" follow.
 std::string FirmwareVersionText(int32_t version);
 
 // Reopens the port at the standard settings, wakes the sensor up and, when that fails,
-// reads its firmware version. The version text when either answered.
+// reads its firmware version. The version text when either answered. A set that holds no
+// version read from the sensor has none to show: the version is then read also after a
+// wake-up, and when the sensor does not answer there is no text.
 std::optional<std::string> ReadOldFirmware(TSSICom& link);
 
 enum class BootloaderEntry {
-    Ready,             // at 38400 baud, after the RTS pulse and the purge
+    Ready,             // at 38400 baud, after the RTS pulse, the purge and the identification
     EntryFailed,       // "Activate Bootloader failed!" (only when not forced)
     PortNotAvailable,  // "COM-Port not available!"; the port stays closed
 };
 
 // EnterBootloader (its failure ignored when forced), reopen at 38400 baud with
-// T = 4000 ms, RTS for 500 ms, purge.
+// T = 4000 ms, RTS for 500 ms, purge; then, as the detection, 75 ms and a read of the two
+// identification bytes the restarted bootloader sends, so that they are not taken for the
+// answer to the first page.
 BootloaderEntry EnterDownload(TSSICom& link, bool forced);
 
 // The answer to a page: 'r', 'b', 'f', 'c', another byte, or none.
 using PageAnswer = std::optional<uint8_t>;
+
+inline constexpr uint8_t PageAccepted = 'r';
+inline constexpr uint8_t FirmwareComplete = '@';
+
+// The message for a page that the bootloader did not accept, by its last answer.
+const BilingualMessage& PageAnswerMessage(PageAnswer answer);
 
 struct DownloadResult {
     enum class Outcome {

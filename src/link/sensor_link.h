@@ -72,6 +72,13 @@ public:
     bool WakeUp();
     bool CheckPort();
     bool EnterBootloader();
+    // Close and open again the way the port was opened, by its device path or by its
+    // number: at the given baud rate and time-out, or at the command settings.
+    bool ReopenAt(uint32_t baudRate, uint32_t timeoutMs);
+    bool ReopenForCommands();
+    // RTS on for the given time, then off again. On a port without an RTS line (a
+    // pseudo-terminal) the switching fails, which is harmless.
+    void PulseRts(uint32_t milliseconds);
     // A question the link asks before each attempt of a query and each packet of the
     // wake-up burst; when it says yes, the sequence gives up as failed. Empty: never.
     void SetAbandonCheck(std::function<bool()> check) { abandonCheck_ = std::move(check); }

@@ -156,8 +156,26 @@ bool TSSICom::CheckPort()
     uint32_t received = 0;
     if (ReadCall(&byte, 1, received))
         return true;
+    return ReopenForCommands();
+}
+
+bool TSSICom::ReopenAt(uint32_t baudRate, uint32_t timeoutMs)
+{
+    Close();
+    return OpenedByPath() ? OpenDevice(DeviceName(), baudRate, timeoutMs) : Open(PortNumber(), baudRate, timeoutMs);
+}
+
+bool TSSICom::ReopenForCommands()
+{
     Close();
     return OpenedByPath() ? OpenSensorDevice(DeviceName()) : OpenSensorPort(PortNumber());
+}
+
+void TSSICom::PulseRts(uint32_t milliseconds)
+{
+    SetRts();
+    Sleep(milliseconds);
+    ClearRts();
 }
 
 // The command already ends in CR; SendCommand adds a second one.

@@ -20,32 +20,6 @@ constexpr uint32_t StreamReadCapacity = 4096;
 constexpr std::size_t OriginRecords = 5;
 constexpr uint32_t RecordLength = 9;  // 8 hexadecimal digits and CR
 
-struct PortSettings {
-    uint32_t baudRate;
-    uint32_t timeoutMs;
-};
-
-// Opens the port again the way it was opened, by device path or by number: at the given
-// settings, or at the standard settings of the command link without them.
-bool Reopen(TSSICom& link, std::optional<PortSettings> settings = std::nullopt)
-{
-    link.Close();
-    const std::string device = link.DeviceName();
-    if (link.OpenedByPath())
-        return settings ? link.OpenDevice(device, settings->baudRate, settings->timeoutMs)
-                        : link.OpenSensorDevice(device);
-    return settings ? link.Open(link.PortNumber(), settings->baudRate, settings->timeoutMs)
-                    : link.OpenSensorPort(link.PortNumber());
-}
-
-// On a port without an RTS line (a pseudo-terminal) the switching fails, which is harmless.
-void PulseRts(TSSICom& link, uint32_t milliseconds)
-{
-    link.SetRts();
-    link.Sleep(milliseconds);
-    link.ClearRts();
-}
-
 // A sensor that restarted into the stream hears nothing until it is woken up.
 bool ReadModeWakingUp(TSSICom& link)
 {
@@ -112,9 +86,9 @@ TestModeRun EnterTestMode(TSSICom& link)
     link.ReadFirmwareVersion();
     run.firmwareVersion = p.FirmwareVersion.Value;
     link.CommitForFirmware();
-    PulseRts(link, 100);
+    link.PulseRts(100);
     run.baudRate = StreamBaudRate(run.firmwareVersion);
-    run.portOpened = Reopen(link, PortSettings{run.baudRate, TestStreamTimeoutMs});
+    run.portOpened = link.ReopenAt(run.baudRate, TestStreamTimeoutMs);
     run.format = FormatOfRegisters(p, run.resolution);
     return run;
 }
@@ -144,8 +118,8 @@ void ReadStream(TSSICom& link, const std::function<bool()>& stopped, const std::
 TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
 {
     TestModeExit exit;
-    PulseRts(link, 300);
-    exit.portRestored = Reopen(link);
+    link.PulseRts(300);
+    exit.portRestored = link.ReopenForCommands();
     const int32_t restoredMode = run.mode & SynchronousStartBit;
     auto& mode = link.Parameter.Mode;
     if (IsOlderTestFirmware(run.firmwareVersion)) {
@@ -185,13 +159,13 @@ OriginReading ReadOriginPosition(TSSICom& link)
     link.WriteMode();
     link.Sleep(20);
     link.CommitForFirmware();
-    PulseRts(link, 200);
-    Reopen(link, PortSettings{StreamBaud, OriginStreamTimeoutMs});
+    link.PulseRts(200);
+    link.ReopenAt(StreamBaud, OriginStreamTimeoutMs);
     link.Sleep(500);
     link.Purge();
     const auto record = LastOfFirstRecords(link);
-    PulseRts(link, 100);
-    Reopen(link);
+    link.PulseRts(100);
+    link.ReopenForCommands();
     link.WakeUp();
     link.Sleep(500);
 

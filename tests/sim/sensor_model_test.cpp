@@ -162,19 +162,21 @@ TEST(Eeprom, PowerUpLosesWhatWasNotStored)
     EXPECT_EQ(sensor.HandleLine("DA"), "000519\r");
 }
 
-TEST(Modes, BootloaderIgnoresCommandsUntilWakeUpOrPortOpen)
+TEST(Modes, BnIgnoresCommandsUntilWakeUpOrThePortOpenThatStartsTheBootloader)
 {
     SensorModel sensor(SensorSettings{});
     EXPECT_EQ(sensor.HandleLine("BN"), std::nullopt);
     EXPECT_EQ(sensor.HandleLine(""), std::nullopt);
-    EXPECT_EQ(sensor.Mode(), sim::SensorMode::Bootloader);
+    EXPECT_EQ(sensor.Mode(), sim::SensorMode::BootloaderRequested);
     EXPECT_EQ(sensor.HandleLine("DA"), std::nullopt);
     sensor.HandleLine("PROG");
     EXPECT_EQ(sensor.HandleLine("DA"), "020119\r");
 
     sensor.HandleLine("BN");
     sensor.PortOpened();
-    EXPECT_EQ(sensor.Mode(), sim::SensorMode::Command);
+    EXPECT_EQ(sensor.Mode(), sim::SensorMode::Bootloader);
+    EXPECT_EQ(sensor.HandleLine("PROG"), std::nullopt) << "the bootloader hears bytes, not lines";
+    EXPECT_EQ(sensor.Mode(), sim::SensorMode::Bootloader);
     EXPECT_EQ(sensor.Counts().bootloader, 2);
     EXPECT_EQ(sensor.Counts().wakeUp, 1);
 }

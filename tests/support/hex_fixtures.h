@@ -7,7 +7,10 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "firmware_image.h"
@@ -97,6 +100,14 @@ inline std::vector<NamedFile> SoundFiles()
             "\n" + RecordLine(0, 0x0000, Pattern(16)) + "\n  \r\n" + ":00000001FF  \nnot read\n:garbage"},
         {"lower-case", LowerCase(HexFile(0x0000, Pattern(20)))},
     };
+}
+
+inline std::string SoundFile(std::string_view name)
+{
+    for (NamedFile& file : SoundFiles())
+        if (file.name == name)
+            return std::move(file.text);
+    throw std::invalid_argument("no sound HEX file " + std::string(name));
 }
 
 // A damaged file, how it is refused and the line that says so.

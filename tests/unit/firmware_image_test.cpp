@@ -40,15 +40,6 @@ Loaded Load(const std::string& text, const FirmwareTarget& target)
     return loaded;
 }
 
-std::string SoundFile(std::string_view name)
-{
-    for (const NamedFile& file : SoundFiles())
-        if (file.name == name)
-            return file.text;
-    ADD_FAILURE() << "no sound file " << name;
-    return {};
-}
-
 uint16_t PageAddress(const FirmwareImage& image, const FirmwareTarget& target, uint32_t page)
 {
     const std::size_t start = page * static_cast<std::size_t>(target.RecordSize);
