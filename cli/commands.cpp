@@ -11,6 +11,7 @@
 #include "file_commands.h"
 #include "firmware_commands.h"
 #include "files_texts.h"
+#include "flash_command.h"
 #include "port_names.h"
 #include "sensor_test_commands.h"
 #include "sensor_link.h"
@@ -125,6 +126,7 @@ constexpr Command kCommands[] = {
     {"clear", "clear start|end", 1, 1, RunClear},
     {"origin", "origin", 0, 0, RunOrigin},
     {"hexinfo", "hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]", 1, 5, RunHexInfo},
+    {"flash", "flash FILE [--yes]", 1, 2, RunFlash},
 };
 
 const Command& FindCommand(const Options& options)

@@ -20,6 +20,7 @@ struct Surroundings {
     std::istream& in;  // where the answer to a question comes from
     StoredPortLookup storedPort;
     TSerialCom::Sleeper sleep = {};  // the protocol's waits; empty sleeps for real
+    bool inputIsTerminal = false;    // in is a terminal: a question can be answered there
 };
 
 // Runs one command line (without the program name) and writes its results to out.

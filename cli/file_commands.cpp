@@ -21,39 +21,6 @@ namespace cli {
 
 namespace {
 
-// The one option a file command may take besides its file.
-enum class FileOption : uint8_t { None, Comment, Yes };
-
-struct FileArguments {
-    std::string file;
-    std::string comment;
-    bool yes = false;
-};
-
-FileArguments ParseFileArguments(std::string_view command, Arguments arguments, FileOption option)
-{
-    FileArguments parsed;
-    bool fileGiven = false;
-    for (size_t position = 0; position < arguments.size(); ++position) {
-        const std::string& argument = arguments[position];
-        if (option == FileOption::Comment && argument == "--comment") {
-            if (++position == arguments.size())
-                FailBadInput("--comment needs a text");
-            parsed.comment = arguments[position];
-        } else if (option == FileOption::Yes && argument == "--yes") {
-            parsed.yes = true;
-        } else if (!fileGiven && !argument.empty() && !argument.starts_with("--")) {
-            parsed.file = argument;
-            fileGiven = true;
-        } else {
-            FailBadInput(std::string(command) + ": unexpected argument '" + argument + "'");
-        }
-    }
-    if (!fileGiven)
-        FailBadInput(std::string(command) + ": no FILE given");
-    return parsed;
-}
-
 QFileInfo FileInfoOf(const std::string& file) { return QFileInfo(QFile::decodeName(file.c_str())); }
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -90,19 +57,6 @@ std::string InformationText(const ParameterFileContents& file)
 std::string ValueMember(int index, int32_t value)
 {
     return JsonString(TSSICom::ElementName(index)) + ": " + std::to_string(value);
-}
-
-// The answer to "Really load this file?": yes or y in any case; end of input is no answer.
-bool AnswerIsYes(std::istream& in)
-{
-    std::string answer;
-    if (!std::getline(in, answer))
-        FailBadInput("no answer: use --yes to load without asking");
-    std::string word;
-    for (const char character : answer)
-        if (!std::isspace(static_cast<unsigned char>(character)))
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return word == "y" || word == "yes";
 }
 
 // The section of the values that loading leaves as the sensor holds them; empty when the
@@ -159,7 +113,7 @@ bool LoadConfirmed(Session& session, const ParameterFileContents& file, const TS
     if (differences.changed.empty())
         text += std::string(texts::NoDifferences.english) + '\n';
     session.Out() << text << KeptText(differences.kept) << texts::ReallyLoad.english << " [y/N] " << std::flush;
-    return AnswerIsYes(session.In());
+    return AnswerIsYes(session.In(), "load");
 }
 
 // A file with values that do not fit the sensor is never loaded: sent, they would change
@@ -176,6 +130,42 @@ void RefuseValuesOutOfRange(const std::string& path, const ParameterFileContents
 }
 
 }  // namespace
+
+FileArguments ParseFileArguments(std::string_view command, Arguments arguments, FileOption option)
+{
+    FileArguments parsed;
+    bool fileGiven = false;
+    for (size_t position = 0; position < arguments.size(); ++position) {
+        const std::string& argument = arguments[position];
+        if (option == FileOption::Comment && argument == "--comment") {
+            if (++position == arguments.size())
+                FailBadInput("--comment needs a text");
+            parsed.comment = arguments[position];
+        } else if (option == FileOption::Yes && argument == "--yes") {
+            parsed.yes = true;
+        } else if (!fileGiven && !argument.empty() && !argument.starts_with("--")) {
+            parsed.file = argument;
+            fileGiven = true;
+        } else {
+            FailBadInput(std::string(command) + ": unexpected argument '" + argument + "'");
+        }
+    }
+    if (!fileGiven)
+        FailBadInput(std::string(command) + ": no FILE given");
+    return parsed;
+}
+
+bool AnswerIsYes(std::istream& in, std::string_view verb)
+{
+    std::string answer;
+    if (!std::getline(in, answer))
+        FailBadInput("no answer: use --yes to " + std::string(verb) + " without asking");
+    std::string word;
+    for (const char character : answer)
+        if (!std::isspace(static_cast<unsigned char>(character)))
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    return word == "y" || word == "yes";
+}
 
 std::string BackUp(const TSSICom::ParameterStruct& set, std::string_view comment)
 {

@@ -67,26 +67,6 @@ HexInfoArguments ParseHexInfoArguments(Arguments arguments)
     return parsed;
 }
 
-std::string ReadHexText(const std::string& file)
-{
-    const auto read = ReadRegularFile(QFile::decodeName(file.c_str()), static_cast<qint64>(MaxHexFileBytes));
-    if (std::holds_alternative<FileTooLong>(read))
-        FailBadInput(file + ": longer than " + std::to_string(MaxHexFileBytes) + " bytes, no firmware file");
-    if (const auto* unreadable = std::get_if<FileUnreadable>(&read))
-        FailBadInput(file + ": " + unreadable->reason.toStdString());
-    return std::get<QByteArray>(read).toStdString();
-}
-
-std::string RefusalMessage(const std::string& file, const HexLoad& load)
-{
-    std::string message = file + ": " + HexRefusalText(load.refusal).english;
-    if (load.line > 0)
-        message += " (line " + std::to_string(load.line);
-    if (load.badChecksumRecords > 1)
-        message += ", " + std::to_string(load.badChecksumRecords) + " records with a wrong checksum";
-    return load.line > 0 ? message + ")" : message;
-}
-
 std::string HexAddress(uint16_t address)
 {
     std::array<char, 7> text{};
@@ -116,6 +96,26 @@ void PrintImage(Session& session, const FirmwareImage& image, const FirmwareTarg
 }
 
 }  // namespace
+
+std::string ReadHexText(const std::string& file)
+{
+    const auto read = ReadRegularFile(QFile::decodeName(file.c_str()), static_cast<qint64>(MaxHexFileBytes));
+    if (std::holds_alternative<FileTooLong>(read))
+        FailBadInput(file + ": longer than " + std::to_string(MaxHexFileBytes) + " bytes, no firmware file");
+    if (const auto* unreadable = std::get_if<FileUnreadable>(&read))
+        FailBadInput(file + ": " + unreadable->reason.toStdString());
+    return std::get<QByteArray>(read).toStdString();
+}
+
+std::string RefusalMessage(const std::string& file, const HexLoad& load)
+{
+    std::string message = file + ": " + HexRefusalText(load.refusal).english;
+    if (load.line > 0)
+        message += " (line " + std::to_string(load.line);
+    if (load.badChecksumRecords > 1)
+        message += ", " + std::to_string(load.badChecksumRecords) + " records with a wrong checksum";
+    return load.line > 0 ? message + ")" : message;
+}
 
 void RunHexInfo(Session& session, Arguments arguments)
 {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -46,7 +48,11 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     try {
-        cli::RunCommandLine(arguments, {.out = std::cout, .in = std::cin, .storedPort = StoredComPort});
+        cli::RunCommandLine(arguments,
+            {.out = std::cout,
+                .in = std::cin,
+                .storedPort = StoredComPort,
+                .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
         return FinishOutput();
     } catch (const cli::CliError& error) {
         FinishOutput();

@@ -35,6 +35,7 @@ public:
 
     std::ostream& Out() { return surroundings_.out; }
     std::istream& In() { return surroundings_.in; }
+    bool InputIsTerminal() const { return surroundings_.inputIsTerminal; }
     bool Json() const { return options_.json; }
     bool Raw() const { return options_.raw; }
 

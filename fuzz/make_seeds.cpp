@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/hex_fixtures.h"
 #include "conversation.h"
 #include "element_table.h"
 #include "parameter_file.h"
@@ -19,7 +20,8 @@
 // Writes the seeds of the fuzz targets into <folder>/<target>: for parameter_file the sets the
 // tests save, for sensor_replies the conversations of the link with the simulated sensors
 // the tests talk to, recorded reply by reply, for reply_text the payloads of those replies,
-// and for stream_records measurement streams of the record formats a sensor sends.
+// for stream_records measurement streams of the record formats a sensor sends, and for
+// hex_image the sound and damaged HEX files of the firmware image's tests.
 namespace {
 
 namespace fs = std::filesystem;
@@ -217,6 +219,14 @@ void WriteStreamSeeds(const fs::path& folder)
     }
 }
 
+void WriteHexFiles(const fs::path& folder)
+{
+    for (const hex_fixtures::NamedFile& file : hex_fixtures::SoundFiles())
+        WriteFile(folder / file.name, file.text);
+    for (const hex_fixtures::RefusedFile& file : hex_fixtures::RefusedFiles())
+        WriteFile(folder / file.name, file.text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -230,6 +240,8 @@ int main(int argc, char** argv)
     fs::create_directories(folder / "sensor_replies");
     fs::create_directories(folder / "reply_text");
     fs::create_directories(folder / "stream_records");
+    fs::create_directories(folder / "hex_image");
+    WriteHexFiles(folder / "hex_image");
     WriteStreamSeeds(folder / "stream_records");
     WriteParameterFiles(folder / "parameter_file");
     ConversationSeeds conversations{folder / "sensor_replies"};

@@ -28,9 +28,8 @@ constexpr BootloaderSize kSizes[] = {{'X', 4}, {'Y', 8}, {'Z', 16}};
 
 template <class Entry, std::size_t N> const Entry* FindLetter(const Entry (&table)[N], char letter)
 {
-    const auto* found = std::find_if(std::begin(table), std::end(table), [letter](const Entry& entry) {
-        return entry.letter == letter;
-    });
+    const auto* found = std::find_if(
+        std::begin(table), std::end(table), [letter](const Entry& entry) { return entry.letter == letter; });
     return found == std::end(table) ? nullptr : found;
 }
 
@@ -164,9 +163,8 @@ std::optional<char> Bootloader::Scripted(uint32_t address, const BootScript& scr
 char Bootloader::Program(uint32_t address)
 {
     const auto data = std::string_view(record_).substr(2, static_cast<std::size_t>(pageBytes_));
-    const auto sum = std::accumulate(data.begin(), data.end(), 0u, [](unsigned total, char c) {
-        return total + static_cast<uint8_t>(c);
-    });
+    const auto sum = std::accumulate(
+        data.begin(), data.end(), 0u, [](unsigned total, char c) { return total + static_cast<uint8_t>(c); });
     if (static_cast<uint8_t>(sum) != static_cast<uint8_t>(record_.back()))
         return 'b';
     if (address >= SectionStart())

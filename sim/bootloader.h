@@ -72,11 +72,11 @@ std::vector<BootAnswerStep> ParseBootAnswers(std::string_view text);
 class Bootloader {
 public:
     enum class Event {
-        None,          // the record is not complete yet
-        Answered,      // a record was taken; the flash is unchanged
-        PageWritten,   // a record was taken and its page written
-        EndMarker,     // the download is complete: the sensor restarts
-        WakeUp,        // "PROG" in an untouched bootloader: the sensor restarts
+        None,         // the record is not complete yet
+        Answered,     // a record was taken; the flash is unchanged
+        PageWritten,  // a record was taken and its page written
+        EndMarker,    // the download is complete: the sensor restarts
+        WakeUp,       // "PROG" in an untouched bootloader: the sensor restarts
     };
     struct Result {
         Event event = Event::None;

@@ -8,8 +8,8 @@
 //   [--bootloader CX] [--flashed-firmware V] [--boot-answers LIST [--boot-page K]] [--boot-end X]
 //   [--flash-dump FILE]
 //   | --help
-// Every option but --set is given at most once; --magnet-sweep and --help take no value. ParseCommandLine throws std::invalid_argument
-// with a one-line message for a bad list; the sensor's values themselves are checked when the
+// Every option but --set is given at most once; --magnet-sweep and --help take no value. ParseCommandLine throws
+// std::invalid_argument with a one-line message for a bad list; the sensor's values themselves are checked when the
 // SensorModel is made from the settings.
 
 #include <string>

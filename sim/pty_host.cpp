@@ -334,8 +334,8 @@ void PtyHost::OpenPty()
     fcntl(master_, F_SETFL, O_NONBLOCK);
     int packetMode = 1;
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (named != 0 || ioctl(master_, TIOCPKT, &packetMode) != 0 || inotify_ < 0 || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0
-        || pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (named != 0 || ioctl(master_, TIOCPKT, &packetMode) != 0 || inotify_ < 0
+        || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0 || pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         int error = errno;
         ClosePty();
         errno = error;
@@ -426,7 +426,8 @@ int PtyHost::Stream(bool slaveOpen)
         }
     }
     WriteStreamBacklog();
-    const auto nextDue = stream_->start + characterTime * kCharactersPerRecord * static_cast<int64_t>(stream_->records + 1);
+    const auto nextDue
+        = stream_->start + characterTime * kCharactersPerRecord * static_cast<int64_t>(stream_->records + 1);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDue - Clock::now());
     return static_cast<int>(std::max(wait, kStreamTick).count());
 }
@@ -518,7 +519,8 @@ void PtyHost::Answer(std::string_view bytes, Clock::time_point arrival)
         OutgoingReply reply;
         {
             std::lock_guard lock(mutex_);
-            reply = model_.Mode() == SensorMode::Bootloader ? HearRecordBytes(bytes, arrival) : HearLine(bytes, arrival);
+            reply
+                = model_.Mode() == SensorMode::Bootloader ? HearRecordBytes(bytes, arrival) : HearLine(bytes, arrival);
         }
         linesArrived_.notify_all();
         if (reply.deafUntilSent && !reply.bytes.empty()) {

@@ -186,7 +186,7 @@ private:
     std::thread server_;
     DelayLine adapter_;
     std::filesystem::path link_;
-    std::string pendingLine_;  // serving thread only
+    std::string pendingLine_;             // serving thread only
     Clock::time_point recordHeardUntil_;  // the bootloader's last byte heard; serving thread only
 
     // The stream's schedule and the bytes due but not yet taken by the program; serving

@@ -46,7 +46,7 @@ constexpr uint32_t kDeletedStartPoint = 0;
 constexpr uint32_t kDeletedEndPoint = 0x1FFFFFF;
 constexpr uint32_t kLinMemorySize = 512;
 constexpr uint32_t kLinStartValueAddress = 0x1F6;
-constexpr uint32_t kStreamModeBit = 1u << 18;  // bit 0 of the Mode field of D
+constexpr uint32_t kStreamModeBit = 1u << 18;   // bit 0 of the Mode field of D
 constexpr uint32_t kTemperatureBit = 1u << 17;  // bit 1 of the FrameOptions field of K
 constexpr uint32_t kHalfMicronScale = 0x1F0000;
 constexpr int32_t kNoMagnetPosition = -1;
@@ -195,9 +195,13 @@ double SweepFraction(Clock::duration elapsed)
 }  // namespace
 
 SensorModel::SensorModel(const SensorSettings& settings) :
-    magnet_(settings.magnetPosition), sweep_(settings.magnetSweep), sweepStart_(Clock::now()),
-    lengthUm_(static_cast<uint32_t>(std::max(settings.lengthMm, 0)) * 1000), magnets_(settings.magnets),
-    bootloader_(settings.bootloaderId), flashedFirmware_(settings.flashedFirmware)
+    magnet_(settings.magnetPosition),
+    sweep_(settings.magnetSweep),
+    sweepStart_(Clock::now()),
+    lengthUm_(static_cast<uint32_t>(std::max(settings.lengthMm, 0)) * 1000),
+    magnets_(settings.magnets),
+    bootloader_(settings.bootloaderId),
+    flashedFirmware_(settings.flashedFirmware)
 {
     for (const RegisterSpec& spec : kRegisters) {
         if (*spec.initial != '\0')
@@ -315,7 +319,8 @@ std::optional<BootloaderReply> SensorModel::HearBootloaderBytes(std::string_view
     if (!result.answer)
         return std::nullopt;
     const bool programmed = result.event == Bootloader::Event::PageWritten;
-    return BootloaderReply{std::string(1, *result.answer), programmed ? kPageProgrammingTime : std::chrono::milliseconds{0}};
+    return BootloaderReply{
+        std::string(1, *result.answer), programmed ? kPageProgrammingTime : std::chrono::milliseconds{0}};
 }
 
 std::optional<std::string> SensorModel::NextStreamRecord(Clock::time_point now)

@@ -90,8 +90,8 @@ struct SensorSettings {
 enum class Bank { Working, Eeprom, Factory };
 
 enum class SensorMode {
-    Command,     // answers commands
-    Stream,      // sends measurements; only PROG is heard
+    Command,              // answers commands
+    Stream,               // sends measurements; only PROG is heard
     BootloaderRequested,  // BN heard: deaf to all but PROG until the next port open
     Bootloader,           // the bootloader runs: page records instead of commands
 };
@@ -121,12 +121,12 @@ struct Faults {
 };
 
 struct EventCounts {
-    int commit = 0;          // CN
-    int store = 0;           // EN
-    int factoryRestore = 0;  // QN
-    int bootloader = 0;      // BN
-    int wakeUp = 0;          // PROG
-    int portOpens = 0;       // the port went from closed to open
+    int commit = 0;           // CN
+    int store = 0;            // EN
+    int factoryRestore = 0;   // QN
+    int bootloader = 0;       // BN
+    int wakeUp = 0;           // PROG
+    int portOpens = 0;        // the port went from closed to open
     int identifications = 0;  // the bootloader announced itself
     int bootRecords = 0;      // page records taken, each attempt
     int pagesWritten = 0;

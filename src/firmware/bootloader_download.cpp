@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t ResetPulseMs = 500;
 constexpr uint32_t IdentificationWaitMs = 75;
 constexpr std::array<uint8_t, 2> EndMarker = {0xFF, 0xFF};
-// The version text's dashes go before these characters of the decimal number.
+// The version text's dashes go before these characters, the second counted with the first dash.
 constexpr std::array<std::size_t, 2> VersionDashes = {3, 6};
 constexpr int32_t FirstApplicationFirmware = 1000010;
 constexpr const char* DataLoggerLine = "\n                SOFTWARE: DATENLOGGER";
@@ -95,9 +95,9 @@ bool FamilyTakesFirmwareFiles(int32_t firmwareVersion)
 std::string FirmwareVersionText(int32_t version)
 {
     std::string text = std::to_string(version);
-    for (auto dash = VersionDashes.rbegin(); dash != VersionDashes.rend(); ++dash)
-        if (*dash < text.size())
-            text.insert(*dash, 1, '-');
+    for (const std::size_t dash : VersionDashes)
+        if (dash < text.size())
+            text.insert(dash, 1, '-');
     if (version < FirstApplicationFirmware)
         text += DataLoggerLine;
     return text;

@@ -9,31 +9,14 @@
 #include <vector>
 
 #include "sensor_model.h"
+#include "sim_test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using sim::Bootloader;
-
-// A page record: address high and low, the data, the data's sum (or a given checksum).
-std::string Record(uint32_t address, const std::string& data, std::optional<uint8_t> checksum = std::nullopt)
-{
-    uint8_t sum = 0;
-    for (char c : data)
-        sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
-    return std::string{static_cast<char>(address >> 8), static_cast<char>(address & 0xFF)} + data
-        + static_cast<char>(checksum.value_or(sum));
-}
-
-std::string Page(int pageBytes, char first)
-{
-    std::string data;
-    for (int i = 0; i < pageBytes; ++i)
-        data += static_cast<char>(first + i);
-    return data;
-}
-
-const std::string kEndMarker = "\xFF\xFF";
+using simtest::Page;
+using simtest::Record;
 
 // The answers to `records`, each taken whole; '.' for silence.
 std::string Answers(Bootloader& bootloader, const std::vector<std::string>& records, const sim::BootScript& script = {})
@@ -92,14 +75,14 @@ TEST(Bootloader, ChecksTheSumThenTheAddressThenWritesThePage)
     std::copy(other.begin(), other.end(), expected.begin() + 123 * 128);
     EXPECT_EQ(bootloader.Flash(), expected);
     EXPECT_TRUE(bootloader.FlashTouched());
-    EXPECT_EQ(Answers(bootloader, {kEndMarker}), "@");
+    EXPECT_EQ(Answers(bootloader, {simtest::kEndMarker}), "@");
     EXPECT_FALSE(bootloader.FlashTouched());
 }
 
 TEST(Bootloader, TakesARecordInPiecesAndLeavesTheBytesAfterIt)
 {
     Bootloader bootloader("BX");
-    const std::string bytes = Record(0x0040, Page(64, '0')) + kEndMarker;
+    const std::string bytes = Record(0x0040, Page(64, '0')) + simtest::kEndMarker;
     const auto start = sim::Clock::now();
     std::string_view first = std::string_view(bytes).substr(0, 30);
     EXPECT_EQ(bootloader.Take(first, start, {}).event, Bootloader::Event::None);
@@ -107,7 +90,7 @@ TEST(Bootloader, TakesARecordInPiecesAndLeavesTheBytesAfterIt)
     const Bootloader::Result result = bootloader.Take(rest, start + 10ms, {});
     EXPECT_EQ(result.event, Bootloader::Event::PageWritten);
     EXPECT_EQ(result.answer, 'r');
-    EXPECT_EQ(rest, kEndMarker);
+    EXPECT_EQ(rest, simtest::kEndMarker);
     EXPECT_EQ(bootloader.Take(rest, start + 20ms, {}).answer, '@');
 }
 
@@ -162,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Script,
 TEST(Bootloader, ScriptsTheEndMarkersAnswer)
 {
     Bootloader bootloader("CX");
-    EXPECT_EQ(Answers(bootloader, {kEndMarker}, {.endAnswer = std::nullopt}), ".");
-    EXPECT_EQ(Answers(bootloader, {kEndMarker}, {.endAnswer = 'x'}), "x");
+    EXPECT_EQ(Answers(bootloader, {simtest::kEndMarker}, {.endAnswer = std::nullopt}), ".");
+    EXPECT_EQ(Answers(bootloader, {simtest::kEndMarker}, {.endAnswer = 'x'}), "x");
 }
 
 TEST(Bootloader, ParsesAnswerScripts)
@@ -245,7 +228,7 @@ TEST_F(SensorBootloader, AnswersAWrittenPageAfterTheProgrammingTimeAndRestartsAt
     EXPECT_EQ(refused->bytes, "b");
     EXPECT_EQ(refused->delay, 0ms);
 
-    const auto end = Hear(kEndMarker);
+    const auto end = Hear(simtest::kEndMarker);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->bytes, "@");
     EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
@@ -289,7 +272,7 @@ TEST_F(SensorBootloader, OnceAPageIsWrittenItStaysUntilADownloadCompletes)
     EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Bootloader);
     EXPECT_EQ(sensor_.InputPurged(false), "CX");
 
-    Hear(kEndMarker);
+    Hear(simtest::kEndMarker);
     sensor_.PortOpened();
     EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
     EXPECT_EQ(sensor_.Counts().identifications, 3);

@@ -33,8 +33,8 @@ TEST(CommandLine, TakesEveryOption)
 
 TEST(CommandLine, TakesTheMagnetAndTheStreamOptions)
 {
-    sim::CommandLine parsed = sim::ParseCommandLine({"--port", "5", "--magnet", "123.456", "--magnets", "2",
-        "--temperature", "-40", "--fault", "stream-garbled"});
+    sim::CommandLine parsed = sim::ParseCommandLine(
+        {"--port", "5", "--magnet", "123.456", "--magnets", "2", "--temperature", "-40", "--fault", "stream-garbled"});
     EXPECT_EQ(parsed.settings.magnetPosition, 123456u);
     EXPECT_FALSE(parsed.settings.magnetSweep);
     EXPECT_EQ(parsed.settings.magnets, 2);
@@ -42,7 +42,8 @@ TEST(CommandLine, TakesTheMagnetAndTheStreamOptions)
     EXPECT_TRUE(parsed.faults.garbleStream);
     EXPECT_EQ(parsed.faults.hitEvery, 50) << "now and then by default";
 
-    parsed = sim::ParseCommandLine({"--magnet-sweep", "--port", "5", "--fault", "stream-garbled", "--fault-every", "7"});
+    parsed
+        = sim::ParseCommandLine({"--magnet-sweep", "--port", "5", "--fault", "stream-garbled", "--fault-every", "7"});
     EXPECT_TRUE(parsed.settings.magnetSweep);
     EXPECT_EQ(parsed.faults.hitEvery, 7);
     EXPECT_EQ(sim::ParseCommandLine({"--port", "5", "--magnet", "250"}).settings.magnetPosition, 250000u);
@@ -52,28 +53,51 @@ TEST(CommandLine, TakesTheMagnetAndTheStreamOptions)
     EXPECT_EQ(sim::ParseCommandLine({"--port", "5"}).settings.magnetPosition, 250000u);
 }
 
+TEST(CommandLine, TakesTheBootloaderOptions)
+{
+    sim::CommandLine parsed = sim::ParseCommandLine({"--port", "5", "--bootloader", "BZ", "--flashed-firmware",
+        "3960601", "--boot-answers", "c,-*", "--boot-page", "2", "--boot-end", "-", "--flash-dump", "/tmp/f.bin"});
+    EXPECT_EQ(parsed.settings.bootloaderId, "BZ");
+    EXPECT_EQ(parsed.settings.flashedFirmware, 3960601);
+    ASSERT_EQ(parsed.faults.boot.answers.size(), 2u);
+    EXPECT_EQ(parsed.faults.boot.answers[0].answer, 'c');
+    EXPECT_EQ(parsed.faults.boot.answers[1].times, sim::kForEver);
+    EXPECT_EQ(parsed.faults.boot.page, 2);
+    EXPECT_EQ(parsed.faults.boot.endAnswer, std::nullopt);
+    EXPECT_EQ(parsed.flashDump, "/tmp/f.bin");
+
+    parsed = sim::ParseCommandLine({"--port", "5", "--boot-end", "x"});
+    EXPECT_EQ(parsed.faults.boot.endAnswer, 'x');
+    EXPECT_EQ(parsed.settings.bootloaderId, "CX");
+    EXPECT_EQ(sim::ParseCommandLine({"--port", "5"}).faults.boot.endAnswer, '@');
+    EXPECT_THROW(
+        sim::SensorModel{sim::ParseCommandLine({"--port", "5", "--bootloader", "DX"}).settings}, std::invalid_argument);
+}
+
 TEST(CommandLine, HelpNeedsNoPort) { EXPECT_TRUE(sim::ParseCommandLine({"--help"}).help); }
 
 TEST(CommandLine, RefusesBadLists)
 {
-    for (const Arguments& arguments : {Arguments{}, Arguments{"--model", "KH"}, Arguments{"--port"},
-             Arguments{"--port", "0"}, Arguments{"--port", "256"}, Arguments{"--port", "9x"},
-             Arguments{"--port", "5", "--set", "D000519"}, Arguments{"--port", "5", "--reply-delay", "-1"},
-             Arguments{"--port", "5", "--latency", "10001"}, Arguments{"--port", "5", "--colour", "red"},
-             Arguments{"--port", "5", "--port", "6"}, Arguments{"--port", "5", "--fault", "slow"},
-             Arguments{"--port", "5", "--fault", "short", "--fault", "garbled"},
-             Arguments{"--port", "5", "--fault", "short", "--fault-every", "0"},
-             Arguments{"--port", "5", "--fault", "short", "--fault-every", "2x"},
-             Arguments{"--port", "5", "--fault-every", "2"}, Arguments{"--port", "5", "--die-after", "-1"},
-             Arguments{"--port", "5", "--die-after", "3000000000"}, Arguments{"--port", "5", "--magnet", "-1"},
-             Arguments{"--port", "5", "--magnet", "1.2345"}, Arguments{"--port", "5", "--magnet", "12."},
-             Arguments{"--port", "5", "--magnet", ".5"}, Arguments{"--port", "5", "--magnet", "1,5"},
-             Arguments{"--port", "5", "--magnet", "500.001"}, Arguments{"--port", "5", "--magnet", "1.-5"},
-             Arguments{"--port", "5", "--magnet", "100", "--magnet-sweep"},
-             Arguments{"--port", "5", "--magnet-sweep", "--magnet-sweep"},
-             Arguments{"--port", "5", "--magnets", "-1"}, Arguments{"--port", "5", "--magnets", "10"},
-             Arguments{"--port", "5", "--temperature", "128"}, Arguments{"--port", "5", "--temperature", "-129"},
-             Arguments{"--port", "5", "--fault", "stream"}}) {
+    for (const Arguments& arguments :
+        {Arguments{}, Arguments{"--model", "KH"}, Arguments{"--port"}, Arguments{"--port", "0"},
+            Arguments{"--port", "256"}, Arguments{"--port", "9x"}, Arguments{"--port", "5", "--set", "D000519"},
+            Arguments{"--port", "5", "--reply-delay", "-1"}, Arguments{"--port", "5", "--latency", "10001"},
+            Arguments{"--port", "5", "--colour", "red"}, Arguments{"--port", "5", "--port", "6"},
+            Arguments{"--port", "5", "--fault", "slow"},
+            Arguments{"--port", "5", "--fault", "short", "--fault", "garbled"},
+            Arguments{"--port", "5", "--fault", "short", "--fault-every", "0"},
+            Arguments{"--port", "5", "--fault", "short", "--fault-every", "2x"},
+            Arguments{"--port", "5", "--fault-every", "2"}, Arguments{"--port", "5", "--die-after", "-1"},
+            Arguments{"--port", "5", "--die-after", "3000000000"}, Arguments{"--port", "5", "--magnet", "-1"},
+            Arguments{"--port", "5", "--magnet", "1.2345"}, Arguments{"--port", "5", "--magnet", "12."},
+            Arguments{"--port", "5", "--magnet", ".5"}, Arguments{"--port", "5", "--magnet", "1,5"},
+            Arguments{"--port", "5", "--magnet", "500.001"}, Arguments{"--port", "5", "--magnet", "1.-5"},
+            Arguments{"--port", "5", "--magnet", "100", "--magnet-sweep"},
+            Arguments{"--port", "5", "--magnet-sweep", "--magnet-sweep"}, Arguments{"--port", "5", "--magnets", "-1"},
+            Arguments{"--port", "5", "--magnets", "10"}, Arguments{"--port", "5", "--temperature", "128"},
+            Arguments{"--port", "5", "--temperature", "-129"}, Arguments{"--port", "5", "--fault", "stream"},
+            Arguments{"--port", "5", "--boot-answers", "b*0"}, Arguments{"--port", "5", "--boot-page", "1"},
+            Arguments{"--port", "5", "--boot-end", "@@"}, Arguments{"--port", "5", "--flashed-firmware", "16777216"}}) {
         EXPECT_THROW(sim::ParseCommandLine(arguments), std::invalid_argument) << testing::PrintToString(arguments);
     }
 }

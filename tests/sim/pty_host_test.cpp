@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,53 +22,13 @@
 #include <vector>
 
 #include "serial_port.h"
+#include "sim_test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The program's side of the port: raw 8N1 at a baud rate, as the link opens it.
-class ProgramSide {
-public:
-    ProgramSide(const std::string& device, speed_t baud) : fd_(open(device.c_str(), O_RDWR | O_NOCTTY))
-    {
-        termios settings{};
-        if (fd_ < 0 || tcgetattr(fd_, &settings) != 0)
-            return;
-        cfmakeraw(&settings);
-        cfsetspeed(&settings, baud);
-        tcsetattr(fd_, TCSANOW, &settings);
-    }
-    ~ProgramSide()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    ProgramSide(const ProgramSide&) = delete;
-    ProgramSide& operator=(const ProgramSide&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
-    void Send(const std::string& text) { ASSERT_EQ(write(fd_, text.data(), text.size()), ssize_t(text.size())); }
-
-    // What arrives until `count` bytes are in or nothing came for `gap`.
-    std::string Receive(std::size_t count, std::chrono::milliseconds gap = 200ms)
-    {
-        std::string received;
-        pollfd readable{fd_, POLLIN, 0};
-        while (received.size() < count && poll(&readable, 1, int(gap.count())) == 1) {
-            char c = 0;
-            if (read(fd_, &c, 1) != 1)
-                break;
-            received += c;
-        }
-        return received;
-    }
-
-private:
-    int fd_;
-};
+using simtest::ProgramSide;
 
 template <class Condition> bool Eventually(Condition condition)
 {
@@ -398,6 +359,79 @@ TEST_F(StreamTest, ADyingSensorStopsTheStreamAndEveryRecordSentArrives)
     EXPECT_EQ(lines.size(), host_.StreamRecordsSent());
     for (const std::string& line : lines)
         ASSERT_EQ(line, "03D09000");
+}
+
+// The program's way into the bootloader: BN and its purge at 4800 baud, the port closed at
+// once and reopened (the RTS pulse).
+class BootloaderHost : public PtyHostTest {
+protected:
+    std::unique_ptr<ProgramSide> Reopened(speed_t baud = B38400)
+    {
+        {
+            ProgramSide program(host_.DevicePath(), B4800);
+            program.Send("BN\r");
+            EXPECT_TRUE(host_.WaitForLines(1, 2s));
+            tcflush(program.Descriptor(), TCIFLUSH);
+        }
+        auto program = std::make_unique<ProgramSide>(host_.DevicePath(), baud);
+        EXPECT_TRUE(Eventually([&] { return host_.Mode() == sim::SensorMode::Bootloader; }));
+        return program;
+    }
+    static void Purge(const ProgramSide& program) { tcflush(program.Descriptor(), TCIFLUSH); }
+};
+
+TEST_F(BootloaderHost, AnnouncesItselfAtThePurgeThatReleasesRts)
+{
+    auto program = Reopened();
+    EXPECT_EQ(program->Receive(2, 300ms), "") << "the purge before the reopen is no release";
+    Purge(*program);
+    EXPECT_EQ(program->Receive(2, 2000ms), "CX");
+    Purge(*program);
+    EXPECT_EQ(program->Receive(1, 200ms), "") << "once per reset";
+    EXPECT_EQ(host_.Counts().identifications, 1);
+}
+
+TEST_F(BootloaderHost, APageThatCameBeforeThePurgeGetsItsAnswerAlone)
+{
+    auto program = Reopened();
+    program->Send(simtest::Record(0, simtest::Page(128, 'A')));
+    Purge(*program);
+    EXPECT_EQ(program->Receive(1, 2000ms), "r");
+    EXPECT_EQ(program->Receive(1, 200ms), "");
+    EXPECT_EQ(host_.Counts().identifications, 0);
+}
+
+TEST_F(BootloaderHost, TakesPagesAtItsRateAndTheEndMarkerGivesTheSensorBack)
+{
+    auto program = Reopened();
+    Purge(*program);
+    ASSERT_EQ(program->Receive(2, 2000ms), "CX");
+    std::vector<uint8_t> expected(128 * 128, 0xFF);
+    for (uint32_t page = 0; page < 3; ++page) {
+        const std::string data = simtest::Page(128, char('a' + page));
+        std::copy(data.begin(), data.end(), expected.begin() + page * 128);
+        const auto sent = Clock::now();
+        program->Send(simtest::Record(page * 128, data));
+        Purge(*program);
+        EXPECT_EQ(program->Receive(1, 2000ms), "r") << "page " << page;
+        EXPECT_GE(Clock::now() - sent, 132 * 260us + sim::kPageProgrammingTime) << "the record and 'r' at 38400 baud";
+    }
+    program->Send(simtest::kEndMarker);
+    EXPECT_EQ(program->Receive(1, 2000ms), "@");
+    EXPECT_EQ(host_.Flash(), expected);
+    EXPECT_EQ(host_.Counts().pagesWritten, 3);
+    EXPECT_EQ(host_.Mode(), sim::SensorMode::Command);
+    program->Send("DA\r");
+    EXPECT_EQ(program->Receive(7), "020119\r");
+}
+
+TEST_F(BootloaderHost, AtAnotherRateItNeitherAnnouncesItselfNorHears)
+{
+    auto program = Reopened(B4800);
+    Purge(*program);
+    program->Send(simtest::Record(0, simtest::Page(128, 'A')));
+    EXPECT_EQ(program->Receive(1, 300ms), "");
+    EXPECT_EQ(host_.Counts().bootRecords, 0);
 }
 
 TEST_F(PtyHostTest, ReopenImmediatelyAfterCloseIsNotMissed)

@@ -253,11 +253,11 @@ INSTANTIATE_TEST_SUITE_P(FixedMagnet, StreamRecord,
         RecordCase{"temperature", kTemperature, 123456, 1, 25, "1901E240"},
         RecordCase{"temperature below zero", kTemperature, 123456, 1, -5, "FB01E240"},
         RecordCase{"half-micron scale", {{'A', "1"}, {'D', "000018"}, {'S', "1F0001"}}, 1000, 1, 25, "0007D000"},
-        RecordCase{"offset -10 with filter grade 2 adds -5",
-            {{'A', "5"}, {'D', "400018"}, {'N', "FFFFF6"}}, 250000, 1, 25, "00C34B00"},
+        RecordCase{"offset -10 with filter grade 2 adds -5", {{'A', "5"}, {'D', "400018"}, {'N', "FFFFF6"}}, 250000, 1,
+            25, "00C34B00"},
         RecordCase{"a position below zero", {{'A', "1"}, {'D', "000018"}, {'N', "FFFFF0"}}, 0, 1, 25, "FFFFF000"},
-        RecordCase{"a position below zero with temperature", {{'A', "1"}, {'K', "020001"}, {'N', "FFFFF0"}}, 0, 1,
-            25, "19FFFFF0"}));
+        RecordCase{"a position below zero with temperature", {{'A', "1"}, {'K', "020001"}, {'N', "FFFFF0"}}, 0, 1, 25,
+            "19FFFFF0"}));
 
 INSTANTIATE_TEST_SUITE_P(NoSingleMagnet, StreamRecord,
     testing::Values(RecordCase{"no magnet", kWidth24, 123456, 0, 25, "FFFFFF00"},

@@ -99,6 +99,9 @@ inline std::vector<NamedFile> SoundFiles()
         {"lf-blank-lines-and-trailer",
             "\n" + RecordLine(0, 0x0000, Pattern(16)) + "\n  \r\n" + ":00000001FF  \nnot read\n:garbage"},
         {"lower-case", LowerCase(HexFile(0x0000, Pattern(20)))},
+        // The ATMega8515's store filled to its last page by a gap.
+        {"store-filled-through-gap",
+            RecordLine(0, 0x0000, Pattern(16)) + RecordLine(0, 24192 - 16, Pattern(16)) + EndRecord},
     };
 }
 
@@ -145,6 +148,8 @@ inline std::vector<RefusedFile> RefusedFiles()
         {"address-below", second + first + EndRecord, HexRefusal::AddressBelowData, 2},
         {"overlap", first + RecordLine(0, 0x0008, Pattern(16)) + EndRecord, HexRefusal::AddressBelowData, 2},
         {"gap-beyond-store", first + RecordLine(0, 0xF000, Pattern(16)) + EndRecord, HexRefusal::TooLargeForStore, 2},
+        {"gap-one-byte-beyond-store", first + RecordLine(0, 24704 - 15, Pattern(16)) + EndRecord,
+            HexRefusal::TooLargeForStore, 2},
         {"last-line-data", first + second, HexRefusal::NoEndRecord, 0},
         {"truncated-record", first + second.substr(0, 20), HexRefusal::BadLine, 2},
         {"empty", "", HexRefusal::NoEndRecord, 0},

@@ -1,0 +1,184 @@
+#include "flash_command.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "bootloader_download.h"
+#include "cli_error.h"
+#include "file_commands.h"
+#include "firmware_commands.h"
+#include "firmware_texts.h"
+#include "stop_signals.h"
+
+namespace cli {
+
+namespace {
+
+// Without a detected microcontroller the file is checked as for the ATMega162: a file it
+// refuses there is damaged for every target.
+FirmwareTarget TargetForFileCheck()
+{
+    FirmwareTarget target;
+    target.DeviceType = 4;
+    return target;
+}
+
+[[noreturn]] void FailMessage(const BilingualMessage& message, ExitCode code)
+{
+    throw CliError{code, message.text.english};
+}
+
+// Loads the file into the image for the target; a refused file is bad input.
+void LoadImage(const std::string& file, const std::string& text, const FirmwareTarget& target, FirmwareImage& image)
+{
+    const HexLoad load = LoadHexImage(text, target, image);
+    if (load.refusal != HexRefusal::None)
+        FailBadInput(RefusalMessage(file, load));
+}
+
+void PrintLines(Session& session, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        session.Out() << line << '\n';
+}
+
+bool Confirmed(Session& session, const std::string& question)
+{
+    session.Out() << question << " [y/N] " << std::flush;
+    return AnswerIsYes(session.In(), "flash");
+}
+
+void CheckFamily(TSSICom& link)
+{
+    // A sensor whose firmware no longer answers is updated all the same.
+    if (link.ReadFirmwareVersion() && !FamilyTakesFirmwareFiles(link.Parameter.FirmwareVersion.Value))
+        FailMessage(texts::FirmwareFamilyNotSupported, ExitCode::BadInput);
+}
+
+void Detect(Session& session, FirmwareTarget& target)
+{
+    const Detection detection = DetectBootloader(session.Link(), target);
+    PrintLines(session, detection.downloadLines);
+    switch (detection.outcome) {
+    case DetectionOutcome::Found:
+        return;
+    case DetectionOutcome::EntryFailed:
+        FailMessage(texts::ActivateBootloaderFailed, ExitCode::LinkFailed);
+    case DetectionOutcome::PortNotAvailable:
+        FailMessage(texts::PortNotAvailable, ExitCode::LinkFailed);
+    case DetectionOutcome::NotFound:
+        FailMessage(texts::NoSensorFound, ExitCode::LinkFailed);
+    }
+}
+
+// The old firmware's version; when the sensor does not tell it, the download goes on only
+// when the user insists (or gave --yes), as a sensor without working firmware needs it.
+bool ShowOldFirmware(Session& session, bool yes)
+{
+    if (const auto version = ReadOldFirmware(session.Link())) {
+        session.Out() << texts::DownloadOldFirmware.english << *version << '\n';
+        return false;
+    }
+    const std::string unreadable = texts::FirmwareVersionUnreadable.text.english;
+    if (yes) {
+        Warn(unreadable + " Flashing all the same (--yes).");
+        return true;
+    }
+    if (!Confirmed(session, unreadable + "\nFlash all the same?"))
+        throw CliError{ExitCode::LinkFailed, "Nothing flashed: " + unreadable};
+    return true;
+}
+
+// "Page n of N", rewritten in place on stderr.
+class PageProgress {
+public:
+    PageProgress(uint32_t pages, uint32_t recordSize) : pages_(pages), recordSize_(recordSize) { }
+    ~PageProgress()
+    {
+        if (shown_)
+            std::cerr << '\n' << std::flush;
+    }
+    PageProgress(const PageProgress&) = delete;
+    PageProgress& operator=(const PageProgress&) = delete;
+
+    void Show(uint32_t gauge)
+    {
+        // The image's length after the end marker may end inside the last record.
+        const uint32_t page = std::min((gauge + recordSize_ - 1) / recordSize_, pages_);
+        std::cerr << "\rPage " << page << " of " << pages_ << std::flush;
+        shown_ = true;
+    }
+
+private:
+    const uint32_t pages_;
+    const uint32_t recordSize_;
+    bool shown_ = false;
+};
+
+DownloadResult Download(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target, bool forced)
+{
+    // From the bootloader's entry on, Ctrl-C stops the download between two pages.
+    const StopSignals signals;
+    switch (EnterDownload(link, forced)) {
+    case BootloaderEntry::Ready:
+        break;
+    case BootloaderEntry::EntryFailed:
+        FailMessage(texts::ActivateBootloaderFailed, ExitCode::LinkFailed);
+    case BootloaderEntry::PortNotAvailable:
+        FailMessage(texts::PortNotAvailable, ExitCode::LinkFailed);
+    }
+    PageProgress progress(image.PageCount, static_cast<uint32_t>(target.RecordSize));
+    return SendImage(
+        link, image, target, [&progress](uint32_t gauge) { progress.Show(gauge); }, StopSignals::Requested);
+}
+
+void ReportDownload(Session& session, const DownloadResult& result, uint32_t pages)
+{
+    switch (result.outcome) {
+    case DownloadResult::Outcome::Completed:
+        if (result.finalAnswer != FirmwareComplete)
+            FailMessage(texts::DownloadUndefinedEnd, ExitCode::LinkFailed);
+        session.Out() << texts::DownloadSuccessful.text.english << '\n';
+        return;
+    case DownloadResult::Outcome::PageRefused:
+        FailLink(std::string(PageAnswerMessage(result.lastAnswer).text.english) + " (page "
+            + std::to_string(result.failedPage + 1) + " of " + std::to_string(pages) + ")");
+    case DownloadResult::Outcome::Stopped:
+        FailLink(texts::DownloadStoppedLine.english);
+    }
+}
+
+}  // namespace
+
+void RunFlash(Session& session, Arguments arguments)
+{
+    const FileArguments parsed = ParseFileArguments("flash", arguments, FileOption::Yes);
+    if (session.Json())
+        FailBadInput("flash: --json is not supported, the command asks and shows its progress");
+    if (!parsed.yes && !session.InputIsTerminal())
+        FailBadInput("flash: no terminal to ask on: use --yes to flash without asking");
+    const std::string text = ReadHexText(parsed.file);
+    const auto image = std::make_unique<FirmwareImage>();
+    LoadImage(parsed.file, text, TargetForFileCheck(), *image);
+    if (session.Link().IsDemo())
+        FailBadInput("flash needs a sensor: demo mode (port 0) has no bootloader");
+    TSSICom& link = session.Link();
+    CheckFamily(link);
+    FirmwareTarget target;
+    Detect(session, target);
+    LoadImage(parsed.file, text, target, *image);
+    PrintLines(session, InfoBoxLines(*image, target));
+    if (ExceedsApplicationLimit(*image, target))
+        FailMessage(texts::FileTooBig, ExitCode::BadInput);
+    if (!parsed.yes && !Confirmed(session, "Flash " + parsed.file + " into the sensor?")) {
+        link.WakeUp();
+        session.Out() << "Nothing flashed.\n";
+        return;
+    }
+    const bool forced = ShowOldFirmware(session, parsed.yes);
+    session.Out() << texts::DownloadBytesTotal.english << image->BytesTotal << " Bytes" << std::endl;
+    ReportDownload(session, Download(link, *image, target, forced), image->PageCount);
+}
+
+}  // namespace cli

@@ -1,0 +1,262 @@
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "../support/hex_fixtures.h"
+#include "bootloader_download.h"
+#include "sensor_fixture.h"
+
+// The bootloader's detection and the download against the simulated sensor's bootloader
+// ("CX": ATMega162, 128-byte pages, a bootloader of 256 words).
+namespace {
+
+using hex_fixtures::HexFile;
+using hex_fixtures::Pattern;
+
+// The baud rate of the terminal behind the device, read from any descriptor of this
+// process that has it open: the link's and the host's share the terminal's settings.
+speed_t LineSpeed(const std::string& device)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != device)
+            continue;
+        termios settings{};
+        if (::tcgetattr(std::stoi(entry.path().filename()), &settings) == 0)
+            return ::cfgetospeed(&settings);
+    }
+    return B0;
+}
+
+// The flash with the data from address 0 on; the rest of its last page is the image's filler.
+std::vector<uint8_t> FlashHolding(const std::vector<uint8_t>& data, std::size_t flashBytes)
+{
+    std::vector<uint8_t> flash(flashBytes, 0xFF);
+    std::ranges::copy(data, flash.begin());
+    return flash;
+}
+
+}  // namespace
+
+class BootloaderLink : public SensorLink {
+protected:
+    static constexpr uint32_t LongestRealWaitMs = 30;
+    // A silent attempt waits out the whole time-out; the tests of silence wait less than the
+    // 4000 ms, still far longer than the simulated bootloader takes for an answer.
+    static constexpr uint32_t SilenceTimeoutMs = 1000;
+
+    // The waits pass in a short real time, so that the simulated sensor sees each reopen of
+    // the port (its RTS pulse) before the purge and the bytes that follow it.
+    void SetUp() override
+    {
+        SensorLink::SetUp();
+        link.SetSleep([record = clock.Sleeper()](uint32_t milliseconds) {
+            record(milliseconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
+        });
+    }
+
+    void Detect()
+    {
+        const Detection detection = DetectBootloader(link, target);
+        ASSERT_EQ(detection.outcome, DetectionOutcome::Found);
+    }
+
+    // Loads the data as a HEX file for the detected target.
+    void Load(const std::vector<uint8_t>& data)
+    {
+        ASSERT_EQ(LoadHexImage(HexFile(0x0000, data), target, *image).refusal, HexRefusal::None);
+    }
+
+    void ScriptPage(std::string_view answers, int page = 0, std::optional<char> endAnswer = '@')
+    {
+        sim::Faults faults;
+        faults.boot = {sim::ParseBootAnswers(answers), page, endAnswer};
+        host->SetFaults(faults);
+    }
+
+    DownloadResult Download(
+        uint32_t timeoutMs = BootloaderTimeoutMs, const std::function<bool()>& stopped = [] { return false; })
+    {
+        EXPECT_EQ(EnterDownload(link, false), BootloaderEntry::Ready);
+        EXPECT_EQ(link.TimeoutMs(), BootloaderTimeoutMs);
+        host->ClearLog();
+        link.SetTimeouts(timeoutMs);
+        return SendImage(
+            link, *image, target, [this](uint32_t value) { gauge.push_back(value); }, stopped);
+    }
+
+    // Whether the port is back at the command settings and the sensor answers there.
+    bool SensorAnswersCommands()
+    {
+        if (LineSpeed(host->DevicePath()) != B4800 || link.TimeoutMs() != 50)
+            return false;
+        link.SetTimeouts(PatientTimeoutMs);
+        return link.ReadFirmwareVersion();
+    }
+
+    std::string RecordBytes(uint32_t page) const
+    {
+        const auto* record = image->ImageStore.data() + page * static_cast<uint32_t>(target.RecordSize);
+        return {reinterpret_cast<const char*>(record), static_cast<std::size_t>(target.RecordSize)};
+    }
+
+    FirmwareTarget target;
+    std::unique_ptr<FirmwareImage> image = std::make_unique<FirmwareImage>();
+    std::vector<uint32_t> gauge;
+};
+
+TEST_F(BootloaderLink, DetectionIdentifiesTheAtMega162AndGivesTheSensorBack)
+{
+    const Detection detection = DetectBootloader(link, target);
+
+    EXPECT_EQ(detection.outcome, DetectionOutcome::Found);
+    EXPECT_EQ(detection.downloadLines,
+        (std::vector<std::string>{"Kommunikation ok!", "Microcontroller: ATMega162", "Size Bootloader: 256 words",
+            "Size Application: 7936 words"}));
+    EXPECT_TRUE(target.BootloaderFound);
+    EXPECT_EQ(target.DeviceType, 4);
+    EXPECT_EQ(target.PageBytes, 128);
+    EXPECT_EQ(target.RecordSize, 131);
+    EXPECT_EQ(target.ApplicationLimit, 16244u);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"BN", ""}));  // "BN" ends in a second CR
+    EXPECT_EQ(host->Counts().identifications, 1);
+    const std::vector<uint32_t> waits = clock.Waits();
+    EXPECT_NE(std::ranges::search(waits, std::vector<uint32_t>{500, 10, 75}).begin(), waits.end());
+    // A detection writes nothing into the flash, so the reopen's reset starts the old firmware.
+    EXPECT_TRUE(SensorAnswersCommands());
+}
+
+TEST_F(BootloaderLink, SilentSensorIsNotFoundAndTheFlagIsCleared)
+{
+    host->SetFaults({.dead = true});
+    target.BootloaderFound = true;
+
+    const Detection detection = DetectBootloader(link, target);
+
+    EXPECT_EQ(detection.outcome, DetectionOutcome::NotFound);
+    EXPECT_TRUE(detection.downloadLines.empty());
+    EXPECT_FALSE(target.BootloaderFound);
+    EXPECT_EQ(target.DeviceType, 0);
+    EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
+    EXPECT_EQ(link.TimeoutMs(), 50u);
+}
+
+TEST_F(BootloaderLink, ThreePagesGoAsThreeRecordsAndTheEndMarker)
+{
+    Detect();
+    const std::vector<uint8_t> data = Pattern(300);
+    Load(data);
+    ASSERT_EQ(image->PageCount, 3u);
+
+    const DownloadResult result = Download();
+
+    EXPECT_EQ(result.outcome, DownloadResult::Outcome::Completed);
+    EXPECT_EQ(result.finalAnswer, FirmwareComplete);
+    EXPECT_EQ(result.pagesSent, 3u);
+    EXPECT_EQ(result.writes, 4u);
+    EXPECT_EQ(host->ReceivedBytes(), RecordBytes(0) + RecordBytes(1) + RecordBytes(2) + "\xFF\xFF");
+    EXPECT_EQ(host->Counts().bootRecords, 3);
+    EXPECT_EQ(host->Counts().endMarkers, 1);
+    EXPECT_EQ(gauge, (std::vector<uint32_t>{131, 262, 393, image->ImageLength}));
+    EXPECT_EQ(host->Flash(), FlashHolding(data, host->Flash().size()));
+    EXPECT_TRUE(SensorAnswersCommands());
+}
+
+TEST_F(BootloaderLink, PageAnswersDecideAttemptsAndOutcome)
+{
+    struct Case {
+        const char* answers;
+        uint32_t timeoutMs;
+        int attempts;
+        PageAnswer lastAnswer;  // 'r': the download completes
+        const BilingualMessage* message = nullptr;
+    };
+    const Case cases[] = {
+        {"b*2", BootloaderTimeoutMs, 3, 'r'},
+        {"-*10", SilenceTimeoutMs, 11, 'r'},
+        {"-*", SilenceTimeoutMs, 11, std::nullopt, &texts::DownloadNoAnswer},
+        {"c,-*", SilenceTimeoutMs, 11, 'c', &texts::DownloadInsideBootloader},
+        {"f*", BootloaderTimeoutMs, 11, 'f', &texts::DownloadFlashError},
+        {"b*", BootloaderTimeoutMs, 11, 'b', &texts::DownloadChecksumError},
+        {"x*", BootloaderTimeoutMs, 11, 'x', &texts::DownloadUndefinedAnswer},
+    };
+    Detect();
+    const std::vector<uint8_t> data = Pattern(200);
+    Load(data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        ScriptPage(c.answers, 1);
+        gauge.clear();
+        const int recordsBefore = host->Counts().bootRecords;
+
+        const DownloadResult result = Download(c.timeoutMs);
+
+        EXPECT_EQ(host->Counts().bootRecords - recordsBefore, c.attempts + 1);
+        if (c.lastAnswer == PageAccepted) {
+            EXPECT_EQ(result.outcome, DownloadResult::Outcome::Completed);
+            EXPECT_EQ(result.writes, static_cast<uint32_t>(c.attempts) + 2);
+            EXPECT_EQ(gauge, (std::vector<uint32_t>{131, 262, image->ImageLength}));
+            EXPECT_EQ(host->Flash(), FlashHolding(data, host->Flash().size()));
+        } else {
+            EXPECT_EQ(result.outcome, DownloadResult::Outcome::PageRefused);
+            EXPECT_EQ(result.failedPage, 1u);
+            EXPECT_EQ(result.lastAnswer, c.lastAnswer);
+            EXPECT_EQ(&PageAnswerMessage(result.lastAnswer), c.message);
+            EXPECT_EQ(result.writes, static_cast<uint32_t>(c.attempts) + 1);
+            EXPECT_EQ(gauge, std::vector<uint32_t>{131});
+        }
+        EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
+    }
+}
+
+TEST_F(BootloaderLink, EndMarkerAnsweredOtherwiseIsReported)
+{
+    Detect();
+    Load(Pattern(100));
+    for (const std::optional<char> endAnswer : {std::optional<char>('x'), std::optional<char>()}) {
+        ScriptPage("r", 0, endAnswer);
+
+        const DownloadResult result = Download(SilenceTimeoutMs);
+
+        EXPECT_EQ(result.outcome, DownloadResult::Outcome::Completed);
+        EXPECT_EQ(result.finalAnswer, endAnswer);
+        EXPECT_EQ(gauge.back(), image->ImageLength);
+    }
+}
+
+TEST_F(BootloaderLink, StopBetweenPagesLeavesTheSensorInItsBootloaderUntilADownloadCompletes)
+{
+    Detect();
+    const std::vector<uint8_t> data = Pattern(300);
+    Load(data);
+
+    const DownloadResult stopped = Download(BootloaderTimeoutMs, [this] { return gauge.size() == 1; });
+
+    EXPECT_EQ(stopped.outcome, DownloadResult::Outcome::Stopped);
+    EXPECT_EQ(stopped.pagesSent, 1u);
+    EXPECT_EQ(stopped.writes, 1u);
+    EXPECT_EQ(host->Counts().endMarkers, 0);
+    EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
+    EXPECT_EQ(host->Mode(), sim::SensorMode::Bootloader);
+
+    gauge.clear();
+    const DownloadResult completed = Download();
+
+    EXPECT_EQ(completed.outcome, DownloadResult::Outcome::Completed);
+    EXPECT_EQ(completed.finalAnswer, FirmwareComplete);
+    EXPECT_EQ(host->Flash(), FlashHolding(data, host->Flash().size()));
+    EXPECT_TRUE(SensorAnswersCommands());
+}
+
+TEST(FirmwareVersionText, DashesAndTheDataLoggerLine)
+{
+    EXPECT_EQ(FirmwareVersionText(3960601), "396-06-01");
+    EXPECT_EQ(FirmwareVersionText(1000010), "100-00-10");
+    EXPECT_EQ(FirmwareVersionText(1000009), "100-00-09\n                SOFTWARE: DATENLOGGER");
+    EXPECT_EQ(FirmwareVersionText(0), "0\n                SOFTWARE: DATENLOGGER");
+}
