@@ -172,6 +172,7 @@ void RunFlash(Session& session, Arguments arguments)
     if (ExceedsApplicationLimit(*image, target))
         FailMessage(texts::FileTooBig, ExitCode::BadInput);
     if (!parsed.yes && !Confirmed(session, "Flash " + parsed.file + " into the sensor?")) {
+        // As before a download: the wake-up brings a sensor still in its bootloader back.
         link.WakeUp();
         session.Out() << "Nothing flashed.\n";
         return;
