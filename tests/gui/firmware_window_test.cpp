@@ -157,6 +157,8 @@ struct ConfirmationCase {
     std::optional<std::pair<QString, QString>> question;  // caption, text
 };
 
+void PrintTo(const ConfirmationCase& row, std::ostream* out) { *out << row.name; }
+
 class FirmwareConfirmation : public FirmwareWindow, public ::testing::WithParamInterface<ConfirmationCase> { };
 
 TEST_P(FirmwareConfirmation, CancelOrAnotherLanguageSendsNothing)
@@ -198,6 +200,8 @@ struct RefusedLoadCase {
     Texts downloadLines;  // after the detection's
     std::size_t infoLines = 0;
 };
+
+void PrintTo(const RefusedLoadCase& row, std::ostream* out) { *out << row.name; }
 
 class FirmwareRefusedLoad : public FirmwareWindow, public ::testing::WithParamInterface<RefusedLoadCase> { };
 
@@ -242,13 +246,13 @@ INSTANTIATE_TEST_SUITE_P(Files, FirmwareRefusedLoad,
             FirmwareSensor("CX", 3960105), {"This type is not supported!", Confirmation, "Please load a file!"}, {}}),
     [](const ::testing::TestParamInfo<RefusedLoadCase>& row) { return std::string(row.param.name); });
 
-// A page the bootloader refuses ("c", then silence) is sent 11 times; its message ends the
+// A page the bootloader refuses is sent 11 times; the message of its last answer ends the
 // download, and the next loading detects the bootloader again.
 TEST_F(FirmwareWindow, RefusedPageEndsTheDownloadWithItsMessage)
 {
     Start(FirmwareSensor());
     ChooseFile(hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(300)));
-    host->SetFaults({.boot = {.answers = {{'c', 1}, {std::nullopt, sim::kForEver}}, .page = 1}});
+    host->SetFaults({.boot = {.answers = {{'c', sim::kForEver}}, .page = 1}});
     RunFirmwareUpdate();
 
     ASSERT_EQ(dialogs.shown.size(), 2u);
