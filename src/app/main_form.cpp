@@ -12,6 +12,7 @@
 #include "editing_controller.h"
 #include "files_controller.h"
 #include "firmware_controller.h"
+#include "firmware_texts.h"
 #include "language_select.h"
 #include "linearization_controller.h"
 #include "operation_guard.h"
@@ -71,7 +72,8 @@ void TMainForm::CreateAreaControllers()
     sensorTest_ = std::make_unique<SensorTestController>(session, dialogs_,
         SensorTestFrame{*Timer1, *ui->TestSensor, [this] { supervision_->ShowNotConnected(); }, *ui->StatusLine},
         *ui->Measurement, *ui->Measurement2, *ui->ExpertSettings);
-    firmware_ = std::make_unique<FirmwareController>(session, dialogs_, *ui->Firmware);
+    firmware_ = std::make_unique<FirmwareController>(
+        session, dialogs_, FirmwareFrame{*Timer1, *ui->FirmwareUpdate, *ui->ParameterPage}, *ui->Firmware);
     linearization_ = std::make_unique<LinearizationController>(session, dialogs_, *ui->LinPage);
     reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print);
 }
@@ -260,10 +262,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// A firmware download says what becomes of the sensor when it is stopped.
 bool TMainForm::AskToStopOperation()
 {
-    return ShowMessage(dialogs_, this, session_->LanguageCode(), texts::StopOperationQuestion, DialogButtons::YesNo,
-               DialogIcon::Question)
+    const BilingualMessage& question
+        = firmware_->DownloadRunning() ? texts::DownloadRunningClose : texts::StopOperationQuestion;
+    return ShowMessage(dialogs_, this, session_->LanguageCode(), question, DialogButtons::YesNo, DialogIcon::Question)
         == DialogAnswer::Yes;
 }
 

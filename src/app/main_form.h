@@ -49,6 +49,7 @@ public:
     // The parts the window is composed of; each connects its own controls.
     EditingController& Editing() const { return *editing_; }
     FilesController& Files() const { return *files_; }
+    FirmwareController& Firmware() const { return *firmware_; }
     SensorTestController& SensorTest() const { return *sensorTest_; }
     ParameterView& View() const { return *view_; }
     Supervision& Supervisor() const { return *supervision_; }
