@@ -6,7 +6,6 @@
 
 #include "bootloader_download.h"
 #include "hex_fixtures.h"
-#include "port_folder.h"
 #include "protocol_cost.h"
 #include "sim_cost.h"
 
@@ -30,15 +29,9 @@ double WireMinimumSeconds(const FirmwareImage& image, const FirmwareTarget& targ
 // wall time and the ratio of that time to the wire minimum.
 void BM_Download(benchmark::State& state)
 {
-    const PrivatePortFolder ports;
-    sim::SensorSettings settings;
-    settings.firmwareVersion = kFullFirmware;
-    sim::PtyHost sensor{settings};
-    sensor.Start();
-    sensor.LinkAsPort(kPort);
-    TSSICom link;
-    uint64_t waitedMs = 0;
-    link.SetSleep(CountedRealSleep(waitedMs));
+    BenchSensor bench;
+    sim::PtyHost& sensor = bench.sensor;
+    TSSICom& link = bench.link;
     FirmwareTarget target;
     if (!link.OpenSensorPort(kPort) || DetectBootloader(link, target).outcome != DetectionOutcome::Found) {
         state.SkipWithError("the simulated bootloader was not found");

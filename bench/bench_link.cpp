@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "port_folder.h"
 #include "sensor_link.h"
 #include "sim_cost.h"
 
@@ -14,15 +13,10 @@ using LinkSequence = bool (TSSICom::*)();
 // that time to the minimum the protocol allows for what actually went over the wire.
 void RunSequence(benchmark::State& state, LinkSequence sequence)
 {
-    const PrivatePortFolder ports;
-    sim::SensorSettings settings;
-    settings.firmwareVersion = kFullFirmware;
-    sim::PtyHost sensor{settings};
-    sensor.Start();
-    sensor.LinkAsPort(kPort);
-    TSSICom link;
-    uint64_t waitedMs = 0;
-    link.SetSleep(CountedRealSleep(waitedMs));
+    BenchSensor bench;
+    sim::PtyHost& sensor = bench.sensor;
+    TSSICom& link = bench.link;
+    uint64_t& waitedMs = bench.waitedMs;
     link.OpenSensorPort(kPort);
     if (!link.ReadAll()) {
         state.SkipWithError("the simulated sensor did not answer ReadAll");

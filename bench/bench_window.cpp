@@ -537,8 +537,8 @@ void BM_SensorTestStream(benchmark::State& state)
         window->Sensor().SetFaults({});
 
         window->Form().SensorTest().TestRun()->Window().QuitClick();
-        if (!RunWindowUntil([] { return !window->Form().SensorTest().TestRun() && window->SessionReady(); },
-                kStateTimeout))
+        if (!RunWindowUntil(
+                [] { return !window->Form().SensorTest().TestRun() && window->SessionReady(); }, kStateTimeout))
             return state.SkipWithError("the test did not end");
 
         const auto sent = static_cast<double>(after.sent - before.sent);

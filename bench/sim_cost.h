@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "port_folder.h"
 #include "protocol_cost.h"
 #include "pty_host.h"
+#include "sensor_link.h"
 #include "serial_port.h"
 
 // The replies the sensor sent to the lines it received: the model is deterministic, so a
@@ -43,6 +45,22 @@ inline constexpr uint32_t kBaudRate = 4800;
 inline constexpr int kPort = 97;
 // A firmware that has every register, so that the whole set is transferred.
 inline constexpr int32_t kFullFirmware = 3960610;
+
+// The simulated sensor with every register on the benchmark's port in a private port
+// folder, and a link to it whose waits are slept for real and added up in waitedMs.
+struct BenchSensor {
+    BenchSensor()
+    {
+        sensor.Start();
+        sensor.LinkAsPort(kPort);
+        link.SetSleep(CountedRealSleep(waitedMs));
+    }
+
+    const PrivatePortFolder ports;
+    sim::PtyHost sensor{sim::SensorSettings{.firmwareVersion = kFullFirmware}};
+    TSSICom link;
+    uint64_t waitedMs = 0;
+};
 
 // Runs the sequence once per iteration against the sensor and reports its wall time and the
 // ratio of that time to the minimum the protocol allows for what actually went over the

@@ -8,6 +8,7 @@
 #include "cli_error.h"
 #include "file_commands.h"
 #include "firmware_commands.h"
+#include "firmware_rules.h"
 #include "firmware_texts.h"
 #include "stop_signals.h"
 
@@ -52,7 +53,7 @@ bool Confirmed(Session& session, const std::string& question)
 void CheckFamily(TSSICom& link)
 {
     // A sensor whose firmware no longer answers is updated all the same.
-    if (link.ReadFirmwareVersion() && !FamilyTakesFirmwareFiles(link.Parameter.FirmwareVersion.Value))
+    if (link.ReadFirmwareVersion() && !FirmwareFamilyLoadable(link.Parameter.FirmwareVersion.Value))
         FailMessage(texts::FirmwareFamilyNotSupported, ExitCode::BadInput);
 }
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "wire_format.h"
-
 namespace {
 
 constexpr uint32_t ResetPulseMs = 500;
@@ -84,12 +82,6 @@ Detection DetectBootloader(TSSICom& link, FirmwareTarget& target)
     detection.outcome = target.BootloaderFound ? DetectionOutcome::Found : DetectionOutcome::NotFound;
     link.ReopenForCommands();
     return detection;
-}
-
-bool FamilyTakesFirmwareFiles(int32_t firmwareVersion)
-{
-    const int32_t family = FirmwareFamily(firmwareVersion);
-    return family == 39606 || family == 0;
 }
 
 std::string FirmwareVersionText(int32_t version)

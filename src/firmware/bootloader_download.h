@@ -35,10 +35,6 @@ struct Detection {
 // target.BootloaderFound.
 Detection DetectBootloader(TSSICom& link, FirmwareTarget& target);
 
-// A firmware file may be loaded for a sensor of firmware family 39606, and for one whose
-// version is not known (0).
-bool FamilyTakesFirmwareFiles(int32_t firmwareVersion);
-
 // "396-06-01" for 3960601; below 1000010 a line break and 16 spaces and
 // "SOFTWARE: DATENLOGGER" follow.
 std::string FirmwareVersionText(int32_t version);

@@ -31,21 +31,13 @@ sim::SensorSettings FirmwareSensor(std::string bootloaderId = "CX", int32_t firm
     return settings;
 }
 
-// The main window against the simulated sensor and its bootloader. The protocol's waits pass
-// in a short real time, so that the simulated sensor sees each reopen of the port (its RTS
-// pulse) before the bytes sent after it; the bootloader's answers are awaited in real time.
+// The main window against the simulated sensor and its bootloader, whose answers are
+// awaited in real time.
 class FirmwareWindow : public MainWindow {
 protected:
-    static constexpr uint32_t LongestRealWaitMs = 30;
-
     void Start(const sim::SensorSettings& settings, int language = 0)
     {
-        AttachSensor(settings);
-        StoreSettings(language, Port);
-        form = std::make_unique<TMainForm>(*windowDialogs, [](uint32_t milliseconds) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
-        });
-        form->Timer1->stop();
+        StartWithShortRealWaits(settings, language);
         Tick();
         QObject::connect(
             Page().DownloadFirmware, &QProgressBar::valueChanged, [this](int value) { gauge.push_back(value); });

@@ -7,6 +7,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +49,7 @@ template <class Form, class Action> void AnswerForm(ScriptedDialogService& dialo
 class MainWindow : public ::testing::Test {
 protected:
     static constexpr int Port = 97;
+    static constexpr uint32_t LongestRealWaitMs = 30;
 
     void SetUp() override
     {
@@ -82,6 +85,18 @@ protected:
         AttachSensor(settings);
         StoreSettings(language, Port, factoryKey);
         StartWindow();
+    }
+    // The protocol's waits pass in a short real time rather than none: the simulated sensor
+    // must see each reopen of the port (its RTS pulse) before the bytes sent after it, as a
+    // real sensor does across the pulse.
+    void StartWithShortRealWaits(const sim::SensorSettings& settings, int language)
+    {
+        AttachSensor(settings);
+        StoreSettings(language, Port);
+        form = std::make_unique<TMainForm>(*windowDialogs, [](uint32_t milliseconds) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
+        });
+        form->Timer1->stop();
     }
     void StartWindow()
     {

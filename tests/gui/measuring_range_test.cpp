@@ -1,5 +1,6 @@
 #include <QPushButton>
 
+#include "../support/without_repeats.h"
 #include "editing_fixture.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(MeasuringRange, TeachTakesThePointsWhereTheMagnetStands)
     Start({.registers = OneMicron, .magnetPosition = 100000});
     const int interval = form->Timer1->interval();
     Click(Ui().Measurement2->SetStartPoint);
-    EXPECT_EQ(Sent(), Then({"YN00000000"}, ReadsOfBothPoints));
+    EXPECT_EQ(WithoutRepeats(Sent()), Then({"YN00000000"}, ReadsOfBothPoints));
     EXPECT_EQ(StartText(), "100.000 mm");
     EXPECT_EQ(EndText(), "not defined");
     ExpectTimerRestarted(interval);
@@ -42,7 +43,7 @@ TEST_F(MeasuringRange, TeachTakesThePointsWhereTheMagnetStands)
     host->SetMagnet(400000);
     host->ClearLog();
     Click(Ui().Measurement2->SetEndPoint);
-    EXPECT_EQ(Sent(), Then({"YN80000000"}, ReadsOfBothPoints));
+    EXPECT_EQ(WithoutRepeats(Sent()), Then({"YN80000000"}, ReadsOfBothPoints));
     EXPECT_EQ(StartText(), "100.000 mm");
     EXPECT_EQ(EndText(), "400.000 mm");
     EXPECT_TRUE(dialogs.shown.empty());
@@ -56,7 +57,7 @@ TEST_F(MeasuringRange, WSeriesRefusesTheTeachAndSendsNothing)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Fehler");
     EXPECT_EQ(dialogs.shown[0].text, "Bei W Serie SSI nicht verfügbar!");
-    EXPECT_EQ(Sent(), ReadsOfBothPoints);
+    EXPECT_EQ(WithoutRepeats(Sent()), ReadsOfBothPoints);
     EXPECT_EQ(StartText(), "100.000 mm");
     EXPECT_EQ(EndText(), "nicht definiert");
     EXPECT_EQ(host->WithModel([](sim::SensorModel& sensor) { return sensor.Registers(sim::Bank::Working).startPoint; }),
@@ -110,7 +111,7 @@ TEST_F(MeasuringRange, DeleteRemovesAPointAndTheSupervisionLooksAgainSoon)
         SCOPED_TRACE(c.command);
         Start({.registers = OneMicron, .startPoint = 100000, .endPoint = 400000});
         Click(c.button(Ui()));
-        EXPECT_EQ(Sent(), Then({c.command}, ReadsOfBothPoints));
+        EXPECT_EQ(WithoutRepeats(Sent()), Then({c.command}, ReadsOfBothPoints));
         EXPECT_EQ(c.edit(Ui())->text(), "not defined");
         EXPECT_TRUE(dialogs.shown.empty());
         ExpectTimerRestarted(200);

@@ -30,19 +30,9 @@ sim::SensorSettings StreamingSensor(int32_t firmware = 3960105, std::string fram
 
 class SensorTestWindow : public MainWindow {
 protected:
-    static constexpr uint32_t LongestRealWaitMs = 30;
-
-    // The protocol's waits pass in a short real time rather than none: the simulated sensor
-    // must see the reopen of the port (its RTS pulse) before the bytes sent after it, as a
-    // real sensor does across the pulse.
     void StartWithStreamingSensor(const sim::SensorSettings& settings, int language = 0)
     {
-        AttachSensor(settings);
-        StoreSettings(language, Port);
-        form = std::make_unique<TMainForm>(*windowDialogs, [](uint32_t milliseconds) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
-        });
-        form->Timer1->stop();
+        StartWithShortRealWaits(settings, language);
     }
     // Starts the test from the menu and waits until the sensor streams.
     void StartTest()
@@ -120,11 +110,11 @@ TEST_F(SensorTestWindow, ShowsTheStreamAndReturnsTheSensorToCommandMode)
     EXPECT_TRUE(Controls().Statistics->text().contains("mean 250000.0 µm   std. dev. 0.0 µm"))
         << Controls().Statistics->text().toStdString();
 
-    for (QWidget* control : std::initializer_list<QWidget*>{Ui().EEPROMUpdateButton, Ui().SelComPort,
-             Ui().SSISettings, Ui().Measurement, Ui().Measurement2, Ui().ExpertSettings})
+    for (QWidget* control : std::initializer_list<QWidget*>{Ui().EEPROMUpdateButton, Ui().SelComPort, Ui().SSISettings,
+             Ui().Measurement, Ui().Measurement2, Ui().ExpertSettings})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    const std::initializer_list<QAction*> items{Ui().FileOpenItem, Ui().FileSaveAsItem, Ui().Print,
-        Ui().FirmwareUpdate, Ui().TestSensor, Ui().English1, Ui().Deutsch1};
+    const std::initializer_list<QAction*> items{Ui().FileOpenItem, Ui().FileSaveAsItem, Ui().Print, Ui().FirmwareUpdate,
+        Ui().TestSensor, Ui().English1, Ui().Deutsch1};
     for (QAction* item : items)
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(form->Timer1->isActive());
@@ -180,8 +170,7 @@ TEST_F(SensorTestWindow, OlderFirmwareWarnsStoresAndRewritesMode)
     StartTest();
     ASSERT_EQ(watching.shown.size(), 1u);
     EXPECT_EQ(watching.shown[0].caption, "WARNUNG");
-    EXPECT_EQ(watching.shown[0].text,
-        "Bitte entfernen Sie den Sensor nicht, während er sich im Testmodus befindet.");
+    EXPECT_EQ(watching.shown[0].text, "Bitte entfernen Sie den Sensor nicht, während er sich im Testmodus befindet.");
     EXPECT_EQ(watching.shown[0].buttons, DialogButtons::Ok);
     EXPECT_EQ(watching.shownBesideTestWindow, std::vector<bool>{false});
     EXPECT_EQ(host->Counts().store, before.store + 1);
@@ -216,7 +205,6 @@ TEST_F(SensorTestWindow, OtherLanguageCodesKeepTheDesignTextsAndGetNoWarning)
     Quit();
     EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
     EXPECT_FALSE(ModeTestBitSet(sim::Bank::Eeprom));
-
 }
 
 // Record writes every record taken from the start of the recording to Quit, one line each

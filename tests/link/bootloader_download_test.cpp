@@ -17,21 +17,6 @@ namespace {
 using hex_fixtures::HexFile;
 using hex_fixtures::Pattern;
 
-// The baud rate of the terminal behind the device, read from any descriptor of this
-// process that has it open: the link's and the host's share the terminal's settings.
-speed_t LineSpeed(const std::string& device)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error) != device)
-            continue;
-        termios settings{};
-        if (::tcgetattr(std::stoi(entry.path().filename()), &settings) == 0)
-            return ::cfgetospeed(&settings);
-    }
-    return B0;
-}
-
 // The flash with the data from address 0 on; the rest of its last page is the image's filler.
 std::vector<uint8_t> FlashHolding(const std::vector<uint8_t>& data, std::size_t flashBytes)
 {
@@ -44,20 +29,14 @@ std::vector<uint8_t> FlashHolding(const std::vector<uint8_t>& data, std::size_t 
 
 class BootloaderLink : public SensorLink {
 protected:
-    static constexpr uint32_t LongestRealWaitMs = 30;
     // A silent attempt waits out the whole time-out; the tests of silence wait less than the
     // 4000 ms, still far longer than the simulated bootloader takes for an answer.
     static constexpr uint32_t SilenceTimeoutMs = 1000;
 
-    // The waits pass in a short real time, so that the simulated sensor sees each reopen of
-    // the port (its RTS pulse) before the purge and the bytes that follow it.
     void SetUp() override
     {
         SensorLink::SetUp();
-        link.SetSleep([record = clock.Sleeper()](uint32_t milliseconds) {
-            record(milliseconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
-        });
+        PassWaitsInShortRealTime();
     }
 
     void Detect()

@@ -1,11 +1,34 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "../support/port_folder.h"
 #include "../support/virtual_clock.h"
 #include "pty_host.h"
 #include "sensor_link.h"
+
+// The baud rate of the terminal behind the device, read from any descriptor of this
+// process that has it open: the link's and the host's share the terminal's settings.
+inline speed_t LineSpeed(const std::string& device)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != device)
+            continue;
+        termios settings{};
+        if (::tcgetattr(std::stoi(entry.path().filename()), &settings) == 0)
+            return ::cfgetospeed(&settings);
+    }
+    return B0;
+}
 
 // The link talking to the simulated sensor over a real pseudo-terminal, with the
 // protocol's waits in virtual time. Faults and registers are set on the host.
@@ -17,6 +40,7 @@ class SensorLink : public ::testing::Test {
 protected:
     static constexpr uint8_t Port = 160;
     static constexpr uint32_t PatientTimeoutMs = 200;
+    static constexpr uint32_t LongestRealWaitMs = 30;
 
     void Connect(const sim::SensorSettings& settings = {})
     {
@@ -35,6 +59,19 @@ protected:
     {
         link.Close();
         host->Stop();
+    }
+
+    // The waits are recorded and pass in a short real time rather than none: the simulated
+    // sensor must see each reopen of the port (its RTS pulse) before the bytes sent after
+    // it, as a real sensor does across the pulse. afterWait runs after each wait.
+    void PassWaitsInShortRealTime(std::function<void(uint32_t milliseconds)> afterWait = {})
+    {
+        link.SetSleep([record = clock.Sleeper(), afterWait = std::move(afterWait)](uint32_t milliseconds) {
+            record(milliseconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
+            if (afterWait)
+                afterWait(milliseconds);
+        });
     }
 
     std::vector<std::string> Sent() const { return host->ReceivedCommands(); }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <thread>
 
+#include "../support/without_repeats.h"
 #include "sensor_fixture.h"
 #include "test_mode.h"
 
@@ -23,12 +24,6 @@ using Waits = std::vector<uint32_t>;
 constexpr uint32_t TestBit = 1u << 18;  // bit 0 of the Mode field of the D register
 constexpr uint32_t SynchronousBit = 2u << 18;
 
-Commands WithoutRepeats(Commands commands)
-{
-    commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
-    return commands;
-}
-
 // Whether the waits hold `expected` in this order, with others between them.
 bool HoldsInOrder(const Waits& waits, const Waits& expected)
 {
@@ -42,21 +37,6 @@ bool HoldsInOrder(const Waits& waits, const Waits& expected)
     return true;
 }
 
-// The baud rate of the terminal behind the device, read from any descriptor of this
-// process that has it open: the link's and the host's share the terminal's settings.
-speed_t LineSpeed(const std::string& device)
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error) != device)
-            continue;
-        termios settings{};
-        if (::tcgetattr(std::stoi(entry.path().filename()), &settings) == 0)
-            return ::cfgetospeed(&settings);
-    }
-    return B0;
-}
-
 uint32_t HexValue(const std::string& text) { return static_cast<uint32_t>(std::stoul(text, nullptr, 16)); }
 
 }  // namespace
@@ -64,18 +44,13 @@ uint32_t HexValue(const std::string& text) { return static_cast<uint32_t>(std::s
 class TestModeLink : public SensorLink {
 protected:
     static constexpr uint32_t StoreWaitMs = 1500;
-    static constexpr uint32_t LongestRealWaitMs = 30;
 
-    // The waits are recorded and pass in a short real time rather than none: the simulated
-    // sensor must see the reopen of the port (its RTS pulse) before the bytes sent after it,
-    // as a real sensor does across the pulse. And the sensor stores within the store's wait:
-    // the steps that follow (the RTS pulse that reads the stored Mode) come after it.
+    // The sensor stores within the store's wait: the steps that follow (the RTS pulse that
+    // reads the stored Mode) come after it.
     void SetUp() override
     {
         SensorLink::SetUp();
-        link.SetSleep([this, record = clock.Sleeper()](uint32_t milliseconds) {
-            record(milliseconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
+        PassWaitsInShortRealTime([this](uint32_t milliseconds) {
             if (milliseconds == StoreWaitMs) {
                 EXPECT_TRUE(Eventually([this] {
                     const Commands sent = Sent();
