@@ -31,7 +31,9 @@ char LetterOf(std::span<const IdentificationName> names, std::string_view option
     for (const IdentificationName& name : names) {
         if (name.name == value)
             return name.letter;
-        choices += (choices.empty() ? "" : "|") + std::string(name.name);
+        if (!choices.empty())
+            choices += '|';
+        choices += name.name;
     }
     FailBadInput(std::string(option) + " needs " + choices + ", not " + Quoted(value));
 }

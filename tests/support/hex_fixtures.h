@@ -91,13 +91,16 @@ inline std::vector<NamedFile> SoundFiles()
     return {
         {"300-bytes", HexFile(0x0000, Pattern(300))},
         {"256-bytes", HexFile(0x0000, Pattern(256))},
-        {"first-record-0x1000", ":0C1000000102030405060708090A0B0C96\r\n" + HexFile(0x100C, Pattern(40))},
+        {"first-record-0x1000",
+            std::string(":0C1000000102030405060708090A0B0C96\r\n").append(HexFile(0x100C, Pattern(40)))},
         {"32-byte-records", HexFile(0x0000, Pattern(300), 32)},
         {"gap", RecordLine(0, 0x0000, Pattern(16)) + RecordLine(0, 0x0040, Pattern(16, 1)) + EndRecord},
         {"zero-extended-addresses",
             RecordLine(4, 0, {0, 0}) + RecordLine(2, 0, {0, 0}) + DataRecords(0x0000, Pattern(40)) + EndRecord},
         {"lf-blank-lines-and-trailer",
-            "\n" + RecordLine(0, 0x0000, Pattern(16)) + "\n  \r\n" + ":00000001FF  \nnot read\n:garbage"},
+            std::string("\n")
+                .append(RecordLine(0, 0x0000, Pattern(16)))
+                .append("\n  \r\n:00000001FF  \nnot read\n:garbage")},
         {"lower-case", LowerCase(HexFile(0x0000, Pattern(20)))},
         // The ATMega8515's store filled to its last page by a gap.
         {"store-filled-through-gap",
