@@ -486,14 +486,18 @@ void PtyHost::DropStatusBeforeOpen()
         ReadMaster(master_, buffer);
 }
 
+// A status is read before the bytes the program wrote ahead of it, so the reading goes on
+// until nothing is left: every byte that came before a reopen of the port is heard before
+// the reopen is followed (a store sent just before the RTS pulse decides what it starts).
 void PtyHost::ReadAndAnswer()
 {
     std::array<char, kChunk + 1> buffer;
-    const MasterRead input = ReadMaster(master_, buffer);
-    const auto arrival = Clock::now();
-    if (input.inputPurged)
-        AnnounceBootloader();
-    Answer(input.data, arrival);
+    for (MasterRead input = ReadMaster(master_, buffer); input.read; input = ReadMaster(master_, buffer)) {
+        const auto arrival = Clock::now();
+        if (input.inputPurged)
+            AnnounceBootloader();
+        Answer(input.data, arrival);
+    }
 }
 
 // The identification leaves at once, at the bootloader's rate; a program at another rate
