@@ -74,7 +74,8 @@ void TMainForm::CreateAreaControllers()
         *ui->Measurement, *ui->Measurement2, *ui->ExpertSettings);
     firmware_ = std::make_unique<FirmwareController>(
         session, dialogs_, FirmwareFrame{*Timer1, *ui->FirmwareUpdate, *ui->ParameterPage}, *ui->Firmware);
-    linearization_ = std::make_unique<LinearizationController>(session, dialogs_, *ui->LinPage);
+    linearization_ = std::make_unique<LinearizationController>(
+        session, dialogs_, *ui->LinPage, [this] { view_->RefreshParameterView(); });
     reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print);
 }
 
