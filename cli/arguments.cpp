@@ -52,6 +52,8 @@ const char* const kUsage
       "                         completes. Exit 0 only when the bootloader confirms the new\n"
       "                         firmware, 1 on any download failure, 2 for a damaged file\n"
       "                         or one too big, before any page is sent\n"
+      "  report --pdf FILE      read the whole set and write the window's parameter report as a\n"
+      "                         PDF file, in the language of --language\n"
       "--raw makes set write the one element alone.\n"
       "Options may stand anywhere; after -- every word is an argument of the command.\n"
       "--language chooses the language of the texts a command forms (the report); without it the\n"

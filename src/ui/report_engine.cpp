@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QUrl>
@@ -56,6 +57,11 @@ void PrepareA4(QPagedPaintDevice& device)
 }
 
 }  // namespace
+
+QString UserLayoutFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QOR/reports");
+}
 
 ReportEngine::ReportEngine(QString userLayoutFolder, DialogService* dialogs) :
     userLayoutFolder_(std::move(userLayoutFolder)), dialogs_(dialogs)

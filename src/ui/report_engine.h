@@ -10,6 +10,10 @@ class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
+// The folder of the user's own layouts: QOR/reports in the user's data folder
+// ($XDG_DATA_HOME, usually ~/.local/share; on Windows the application-data folder).
+QString UserLayoutFolder();
+
 // A report: its layout, the named values that fill the layout's {{Name}} placeholders, and
 // the SVG pictures its <img src="name"> tags show.
 struct Report {
