@@ -13,6 +13,7 @@
 #include "report_command.h"
 #include "files_texts.h"
 #include "flash_command.h"
+#include "lin_export_command.h"
 #include "port_names.h"
 #include "sensor_test_commands.h"
 #include "sensor_link.h"
@@ -129,6 +130,7 @@ constexpr Command kCommands[] = {
     {"hexinfo", "hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]", 1, 5, RunHexInfo},
     {"flash", "flash FILE [--yes]", 1, 2, RunFlash},
     {"report", "report --pdf FILE", 2, 2, RunReport},
+    {"lin-export", "lin-export FILE", 1, 1, RunLinExport},
 };
 
 const Command& FindCommand(const Options& options)
