@@ -65,8 +65,10 @@ void LinearizationController::ReadPageValues()
     pageUsable_ = linValue.Valid;
     if (!pageUsable_)
         return;
-    if (page_.AdresLabel->text().isEmpty())
+    if (page_.AdresLabel->text().isEmpty()) {
+        const SensorSession::ViewUpdate updating = session_.UpdateView();  // no entry of the user's
         page_.AdresLabel->setText(DefaultLinAddress);
+    }
     session_.Call(&TSSICom::ReadLinValue, LinAddressFrom(page_.AdresLabel->text().toStdString()));
     valueShown_ = linValue.Value;
     session_.Call(&TSSICom::ReadLinValue, LinFactorAddress);

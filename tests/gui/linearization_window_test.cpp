@@ -141,6 +141,8 @@ TEST_F(LinearizationWindow, ExportWritesTheSensorsTableInEachLanguage)
 TEST_F(LinearizationWindow, ReadShowsTheEntryUnsignedAndRefusesTheFactorAddress)
 {
     Start();
+    EXPECT_EQ(Page().AdresLabel->text(), "200");
+    EXPECT_FALSE(Session().Parameter().LinValue.Changed);  // the page was filled, nothing typed
     Type(Page().AdresLabel, "200");
     Page().ReadLinValue->click();
     EXPECT_TRUE(dialogs.shown.empty());
