@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "linearization_table.h"
 #include "sensor_link.h"
 #include "sim_cost.h"
 
@@ -30,8 +31,25 @@ void BM_ReadAll(benchmark::State& state) { RunSequence(state, &TSSICom::ReadAll)
 
 void BM_WriteAll(benchmark::State& state) { RunSequence(state, &TSSICom::WriteAll); }
 
+// The whole linearization table, 301 addresses read one by one as the export reads them.
+void BM_LinTableRead(benchmark::State& state)
+{
+    BenchSensor bench;
+    bench.link.OpenSensorPort(kPort);
+    if (!bench.link.ReadLinValue(LinTableFirstEntry)) {
+        state.SkipWithError("the simulated sensor did not answer a linearization read");
+        return;
+    }
+    MeasureAgainstMinimum(state, bench.sensor, bench.waitedMs, [&link = bench.link] {
+        return ReadLinTable(
+                   link, false, [](int) {}, [] { return false; })
+            == LinTableOutcome::Complete;
+    });
+}
+
 BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WriteAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LinTableRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

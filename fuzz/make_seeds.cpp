@@ -241,6 +241,9 @@ int main(int argc, char** argv)
     fs::create_directories(folder / "reply_text");
     fs::create_directories(folder / "stream_records");
     fs::create_directories(folder / "hex_image");
+    fs::create_directories(folder / "report_layout");
+    for (const char* layout : {"Report_eng.html", "Report_deu.html", "Linearity.html"})
+        fs::copy_file(fs::path(SSI_REPORT_LAYOUTS) / layout, folder / "report_layout" / layout);
     WriteHexFiles(folder / "hex_image");
     WriteStreamSeeds(folder / "stream_records");
     WriteParameterFiles(folder / "parameter_file");

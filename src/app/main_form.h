@@ -53,6 +53,7 @@ public:
     SensorTestController& SensorTest() const { return *sensorTest_; }
     ParameterView& View() const { return *view_; }
     Supervision& Supervisor() const { return *supervision_; }
+    ReportsController& Reports() const { return *reports_; }
     SensorUpdate& Update() const { return *sensorUpdate_; }
 
     // Start-up and port choice.
