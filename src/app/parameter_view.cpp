@@ -48,6 +48,7 @@ void ParameterView::RefreshParameterView()
 {
     const TSSICom::ParameterStruct& p = session_.Parameter();
     const SensorSession::ViewUpdate updating = session_.UpdateView();
+    session_.SetLinTableCached(false);
     ShowGroup(ui_.SSISettings->CodingGroup, p.OutputCode, p.OutputCode.Value);
     ShowBitWidth();
     ShowEdit(ui_.ErrorIndication->ErrorValue, p.ErrorValue);

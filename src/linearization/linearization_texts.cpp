@@ -1,5 +1,9 @@
 #include "linearization_texts.h"
 
+#include <optional>
+
+#include "catalogue.h"
+
 namespace {
 
 constexpr ControlText kRows[] = {
@@ -41,3 +45,12 @@ constexpr ControlText kRows[] = {
 }  // namespace
 
 std::span<const ControlText> LinearizationTexts() { return kRows; }
+
+std::string LinExportProgressText(std::size_t done, std::size_t total, uint8_t languageCode)
+{
+    const std::optional<std::string> text = Pick(texts::LinExportProgress, languageCode);
+    const std::optional<std::string> of = Pick(texts::LinExportProgressOf, languageCode);
+    if (!text || !of)
+        return {};
+    return *text + std::to_string(done) + *of + std::to_string(total);
+}

@@ -106,6 +106,11 @@ public:
     // The set in memory is no longer the sensor's: closing sends nothing until it is read again.
     void ForgetParameterSet() { parameterSetRead_ = false; }
 
+    // The whole linearization table is in the link's LinTable: an export or a linearity chart
+    // takes it from there until the view is refreshed.
+    bool LinTableCached() const { return linTableCached_; }
+    void SetLinTableCached(bool cached) { linTableCached_ = cached; }
+
     // While the view is being filled from the register set, the controls' handlers do
     // nothing: their changes are no user edits.
     bool UpdatingView() const { return updatingView_ > 0; }
@@ -145,6 +150,7 @@ private:
     uint8_t comPortNumber_ = 0;
     bool developerAccess_ = false;
     bool parameterSetRead_ = false;
+    bool linTableCached_ = false;
     int updatingView_ = 0;
     bool held_ = false;
     std::function<void()> cancelOperation_;
