@@ -9,7 +9,7 @@
 namespace cli {
 
 const char* const kUsage
-    = "usage: ssi-tesmira-cli [--port N | --device PATH] [--json] [--raw] COMMAND [ARG...]\n"
+    = "usage: ssi-tesmira-cli [--port N | --device PATH] [--language en|de] [--json] [--raw] COMMAND [ARG...]\n"
       "  ports                  the ports 1 to 100 that can be opened\n"
       "  read [--strict]        read the whole parameter set and print it\n"
       "  get NAME               read one element and print it\n"
@@ -52,8 +52,12 @@ const char* const kUsage
       "                         completes. Exit 0 only when the bootloader confirms the new\n"
       "                         firmware, 1 on any download failure, 2 for a damaged file\n"
       "                         or one too big, before any page is sent\n"
+      "  report --pdf FILE      read the whole set and write the window's parameter report as a\n"
+      "                         PDF file, in the language of --language\n"
       "--raw makes set write the one element alone.\n"
       "Options may stand anywhere; after -- every word is an argument of the command.\n"
+      "--language chooses the language of the texts a command forms (the report); without it the\n"
+      "language of the window's settings is used, English when there is none.\n"
       "--port 0 is demo mode; without --port or --device the port of the window's settings is used.\n"
       "Backups go to $XDG_DATA_HOME/QOR/backups/<factory number>/.\n"
       "Exit codes: 0 success, 1 the sensor failed, a backup could not be written or the measuring\n"
@@ -70,11 +74,20 @@ int ParsePortNumber(std::string_view text)
     return port;
 }
 
+uint8_t ParseLanguage(std::string_view text)
+{
+    if (text == "en")
+        return 0;
+    if (text == "de")
+        return 1;
+    FailBadInput("--language needs en or de, not " + Quoted(text));
+}
+
 // Anything else after the command, a negative number or an option of the command
 // itself such as --strict, is left to the command.
 bool IsGlobalOption(std::string_view argument)
 {
-    constexpr std::string_view kGlobal[] = {"--json", "--raw", "--help", "-h", "--port", "--device"};
+    constexpr std::string_view kGlobal[] = {"--json", "--raw", "--help", "-h", "--port", "--device", "--language"};
     return std::ranges::find(kGlobal, argument) != std::end(kGlobal);
 }
 
@@ -97,6 +110,10 @@ bool TakeOption(Options& options, std::span<const std::string_view> arguments, s
     } else if (option == "--help" || option == "-h") {
         options.help = true;
         return false;
+    } else if (option == "--language") {
+        if (options.language)
+            FailBadInput("give --language only once");
+        options.language = ParseLanguage(OptionValue(arguments, position));
     } else if (option == "--port" || option == "--device") {
         if (options.port || !options.device.empty())
             FailBadInput("give only one of --port and --device");

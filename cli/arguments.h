@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,11 +11,12 @@ namespace cli {
 
 extern const char* const kUsage;
 
-// The command line: [--port N | --device PATH] [--json] [--raw] COMMAND [ARG...], the
-// options before, between or after the command's words.
+// The command line: [--port N | --device PATH] [--language en|de] [--json] [--raw] COMMAND
+// [ARG...], the options before, between or after the command's words.
 struct Options {
     std::optional<int> port;
     std::string device;
+    std::optional<uint8_t> language;  // LanguageCode: 0 English, 1 German
     bool json = false;
     bool raw = false;  // set writes the one element only
     bool help = false;

@@ -16,13 +16,32 @@
 
 namespace {
 
-// The port the window stored in its settings.
-std::optional<int> StoredComPort()
+// The window's settings, opened when a command first needs them; a store that is left
+// alone is reported once.
+struct WarnedSettings {
+    WarnedSettings()
+    {
+        if (!store.Problem().empty())
+            cli::Warn(store.Problem());
+    }
+    SettingsStore store;
+};
+
+const SettingsStore& Settings()
 {
-    const SettingsStore settings;
-    if (!settings.Problem().empty())
-        cli::Warn(settings.Problem());
-    return settings.ComPort();
+    static const WarnedSettings settings;
+    return settings.store;
+}
+
+// The port the window stored in its settings.
+std::optional<int> StoredComPort() { return Settings().ComPort(); }
+
+// The language the window stored; a value that is no number counts as English, as there.
+std::optional<int> StoredLanguage()
+{
+    if (!Settings().Contains("Language"))
+        return std::nullopt;
+    return Settings().Value("Language").toInt();
 }
 
 // Every line on stderr is printable whatever the sensor or the arguments put into it.
@@ -52,6 +71,7 @@ int main(int argc, char** argv)
             {.out = std::cout,
                 .in = std::cin,
                 .storedPort = StoredComPort,
+                .storedLanguage = StoredLanguage,
                 .inputIsTerminal = ::isatty(STDIN_FILENO) == 1});
         return FinishOutput();
     } catch (const cli::CliError& error) {

@@ -67,6 +67,15 @@ void Session::Print(std::span<const int> indices, const std::string& backup)
               << FormatElementsText(link_.Parameter, indices);
 }
 
+// The window keeps the low byte of its stored Language, whatever number is stored.
+uint8_t Session::LanguageCode() const
+{
+    if (options_.language)
+        return *options_.language;
+    const std::optional<int> stored = surroundings_.storedLanguage ? surroundings_.storedLanguage() : std::nullopt;
+    return stored ? static_cast<uint8_t>(*stored & 0xFF) : 0;
+}
+
 // Port 0 opens nothing; the link then runs in demo mode.
 void Session::Open()
 {

@@ -38,6 +38,8 @@ public:
     bool InputIsTerminal() const { return surroundings_.inputIsTerminal; }
     bool Json() const { return options_.json; }
     bool Raw() const { return options_.raw; }
+    // --language, else the window's stored Language, else English.
+    uint8_t LanguageCode() const;
 
 private:
     void Open();

@@ -75,7 +75,11 @@ void TMainForm::CreateAreaControllers()
     firmware_ = std::make_unique<FirmwareController>(
         session, dialogs_, FirmwareFrame{*Timer1, *ui->FirmwareUpdate, *ui->ParameterPage}, *ui->Firmware);
     linearization_ = std::make_unique<LinearizationController>(session, dialogs_, *ui->LinPage);
-    reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print);
+    reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print,
+        ReportWindow{*this, *ui->InfoLabel1, *ui->InfoLabel2, *ui->InfoLabel4, *ui->InfoLabel6,
+            EditingPages{*ui->ParameterPage, *ui->SSISettings, *ui->ErrorIndication, *ui->Measurement,
+                *ui->Measurement2, *ui->ExpertSettings, *ui->ExpertSettings2},
+            [this] { return view_->SyncPeriodOffset(); }});
 }
 
 TMainForm::~TMainForm() { Timer1->stop(); }

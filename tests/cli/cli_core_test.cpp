@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli_error.h"
 #include "element_input.h"
 #include "element_output.h"
+#include "session.h"
 #include "stream_output.h"
 
 namespace {
@@ -89,6 +91,10 @@ TEST(CliArguments, MalformedCommandLinesAreBadUsage)
         {"--port", "1", "--port", "2", "read"},
         {"--device", "", "read"},
         {"--verbose", "read"},
+        {"--language", "fr", "read"},
+        {"--language", "EN", "read"},
+        {"--language", "en", "--language", "de", "read"},
+        {"read", "--language"},
     };
     for (const auto& arguments : cases) {
         try {
@@ -98,6 +104,33 @@ TEST(CliArguments, MalformedCommandLinesAreBadUsage)
             EXPECT_EQ(error.code, ExitCode::BadInput);
             EXPECT_FALSE(error.message.empty());
         }
+    }
+}
+
+// --language wins over the window's stored Language, which wins over English; the window
+// keeps the low byte of what is stored.
+TEST(CliArguments, LanguageComesFromTheOptionTheSettingsOrEnglish)
+{
+    struct Case {
+        std::vector<std::string_view> words;
+        std::optional<int> stored;
+        uint8_t languageCode;
+    };
+    const Case cases[] = {
+        {{"read"}, std::nullopt, 0},
+        {{"read"}, 1, 1},
+        {{"read"}, 0x101, 1},
+        {{"--language", "de", "read"}, std::nullopt, 1},
+        {{"read", "--language", "en"}, 1, 0},
+    };
+    std::ostringstream out;
+    std::istringstream in;
+    for (const Case& c : cases) {
+        const cli::Options options = cli::ParseArguments(c.words);
+        const cli::Surroundings surroundings{
+            .out = out, .in = in, .storedPort = {}, .storedLanguage = [&c] { return c.stored; }};
+        EXPECT_EQ(cli::Session(options, surroundings).LanguageCode(), c.languageCode)
+            << testing::PrintToString(c.words);
     }
 }
 

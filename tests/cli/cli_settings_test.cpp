@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,43 @@ TEST_F(CliSettings, ComPortThatIsNoNumberCountsAsNone)
     EXPECT_EQ(Lines(run.err),
         (std::vector<std::string>{
             "ssi-tesmira-cli: no port given and no COM-Port in the settings: use --port N or --device PATH"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string PdfText(const std::string& path)
+{
+    const std::string command = "pdftotext -layout '" + path + "' -";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, read);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The report of the demonstration values in the stored language unless --language says
+// otherwise; a target that is no regular file is refused.
+TEST_F(CliSettings, ReportFollowsTheLanguageOfTheSettingsOrTheOption)
+{
+    std::ofstream(StoreFile()) << "[General]\nLanguage=1\n";
+    const std::string german = ConfigHome() + "/de.pdf";
+    const std::string english = ConfigHome() + "/en.pdf";
+    ASSERT_EQ(Cli({"--port", "0", "report", "--pdf", german}).exitCode, 0);
+    ASSERT_EQ(Cli({"--port", "0", "--language", "en", "report", "--pdf", english}).exitCode, 0);
+    const std::string germanText = PdfText(german);
+    for (const char* text : {"SSI Einstellungen", "drei Stufen", "nicht de", "12345678", "396-01-04", "416 µs"})
+        EXPECT_NE(germanText.find(text), std::string::npos) << text << "\n" << germanText;
+    const std::string englishText = PdfText(english);
+    for (const char* text : {"SSI Settings", "three stages", "not de", "12345678", "Program version: .3.10"})
+        EXPECT_NE(englishText.find(text), std::string::npos) << text << "\n" << englishText;
+
+    EXPECT_EQ(Cli({"--port", "0", "report", "--pdf", "/dev/null"}).exitCode, 2);
+    EXPECT_EQ(Cli({"--port", "0", "report", "--pdf"}).exitCode, 2);
 }
 
 }  // namespace

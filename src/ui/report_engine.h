@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class DialogService;
+class QPagedPaintDevice;
+class QTextDocument;
+class QWidget;
+
+// The folder of the user's own layouts: QOR/reports in the user's data folder
+// ($XDG_DATA_HOME, usually ~/.local/share; on Windows the application-data folder).
+QString UserLayoutFolder();
+
+// A report: its layout, the named values that fill the layout's {{Name}} placeholders, and
+// the SVG pictures its <img src="name"> tags show.
+struct Report {
+    QString layout;                                         // "Report_eng", "Report_deu", "Linearity"
+    std::vector<std::pair<QString, QString>> values;        // named values, in the order set
+    std::vector<std::pair<QString, QByteArray>> svgImages;  // <img src="name"> in the layout
+};
+
+// Fills a report's layout and puts it on A4 paper: a printer through the print preview, or
+// a PDF file. The layouts are the program's own (resources/reports/<layout>.html); a file
+// <layout>.html in the user's layout folder takes the place of the built-in one. Every
+// report also knows "Date", the day it is made (yyyy-mm-dd), unless it sets it itself.
+class ReportEngine {
+public:
+    // With dialogs, the print preview is shown through them; without, on the screen.
+    explicit ReportEngine(QString userLayoutFolder, DialogService* dialogs = nullptr);
+
+    // The filled layout. A user's layout that cannot be read whole (no regular file, longer
+    // than 1 MiB) is passed over for the built-in one.
+    QString Html(const Report& report) const;
+    // The print preview, which prints or, through the printer dialog, writes a PDF.
+    void Preview(const Report& report, QWidget* parent);
+    // Writes the report as a one-page PDF; empty on success, else why. The file is written
+    // whole or not at all, and only where a regular file may stand.
+    QString WritePdf(const Report& report, const QString& path);
+
+private:
+    QString LayoutText(const QString& layout) const;
+    void Render(const Report& report, QPagedPaintDevice& device) const;
+
+    QString userLayoutFolder_;
+    DialogService* dialogs_;
+};
