@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "linearization_rules.h"
+
 namespace {
 
 constexpr int32_t MinimumTolerance = 40;
@@ -43,6 +45,15 @@ LinearityCurves LinearityPoints(const LinTableMirror& table, uint32_t factor, ui
         curves.lowerTolerance.push_back({x, -tolerance});
     }
     return curves;
+}
+
+LinearityData ReadLinearityData(
+    TSSICom& link, bool cached, const std::function<void(int address)>& entryRead, const std::function<bool()>& stop)
+{
+    if (!link.ReadLinValue(LinFactorAddress))
+        return {LinTableOutcome::Failed, 0};
+    const auto factor = static_cast<uint32_t>(link.Parameter.LinValue.Value);
+    return {ReadLinTable(link, cached, entryRead, stop), factor};
 }
 
 AxisRange LinearityAxisRange(int32_t tolerance)

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sensor_link.h"
+#include <functional>
+
+#include "linearization_table.h"
 
 // The linearity chart: the sensor's linearization table as a non-linearity curve over the
 // measuring length, between two tolerance lines at +B and -B.
@@ -30,6 +32,24 @@ struct LinearityCurves {
 using LinTableMirror = std::array<uint8_t, TSSICom::LinTableSize>;
 // One point per address 200 to 500 on each of the three curves.
 LinearityCurves LinearityPoints(const LinTableMirror& table, uint32_t factor, uint32_t lengthMm);
+
+// What a chart shows: the curves, the measuring length they spread over and the language of
+// its texts.
+struct LinearityChartContent {
+    LinearityCurves curves;
+    uint32_t lengthMm;
+    uint8_t languageCode;
+};
+
+// What the chart needs of the sensor: the factor at address 501, then the table as
+// ReadLinTable reads it (nothing of it when cached). A factor that cannot be read ends the
+// read (Failed) before the table.
+struct LinearityData {
+    LinTableOutcome outcome;
+    uint32_t factor;
+};
+LinearityData ReadLinearityData(
+    TSSICom& link, bool cached, const std::function<void(int address)>& entryRead, const std::function<bool()>& stop);
 
 // The fixed range of the left axis: a quarter of the tolerance beyond each line.
 struct AxisRange {

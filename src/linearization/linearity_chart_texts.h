@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bilingual_text.h"
+#include "linearization_texts.h"
 
 namespace texts {
 
@@ -15,8 +16,8 @@ inline constexpr BilingualText LinearityChartTitle{"Linearity chart", "Linearit�
 inline constexpr BilingualText NonLinearityAxisTitle{"non-linearity [µm]", "Nichtlinearität [µm]"};
 inline constexpr BilingualText MeasurementLengthAxisTitle{"measurement length [mm]", "Messlänge [mm]"};
 
-inline constexpr BilingualMessage LinearityDataNotRead{
-    {"ERROR", "FEHLER"}, {"Read linearity data's failed!", "Daten lesen fehlgeschlagen!"}};
+// The table read failed: the same message as the export's.
+inline constexpr BilingualMessage LinearityDataNotRead = LinExportReadFailed;
 
 }  // namespace texts
 

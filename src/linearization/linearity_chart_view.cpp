@@ -103,12 +103,21 @@ void TLinearityChart::SetTexts(uint8_t languageCode)
     SetText(*bottomAxis_, texts::MeasurementLengthAxisTitle, languageCode);
 }
 
-void TLinearityChart::SetLeftAxisRange(const AxisRange& range) { leftAxis_->setRange(range.minimum, range.maximum); }
-
-QByteArray TLinearityChart::Svg() const
+void TLinearityChart::Show(const LinearityChartContent& content)
 {
-    const QRectF area = sceneBoundingRect();
-    const QSize size = area.size().toSize();
+    ShowCurves(content.curves, content.lengthMm);
+    SetTexts(content.languageCode);
+    const AxisRange range = LinearityAxisRange(LinearityTolerance(content.lengthMm));
+    leftAxis_->setRange(range.minimum, range.maximum);
+}
+
+QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize size)
+{
+    QGraphicsScene scene;
+    auto* chart = new TLinearityChart();
+    scene.addItem(chart);
+    chart->resize(size);
+    chart->Show(content);
     QBuffer svg;
     QSvgGenerator generator;
     generator.setOutputDevice(&svg);
@@ -116,7 +125,7 @@ QByteArray TLinearityChart::Svg() const
     generator.setViewBox(QRect(QPoint(0, 0), size));
     {
         QPainter painter(&generator);
-        scene()->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+        scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
     }
     return svg.data();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChart>
+#include <QSize>
 #include <cstdint>
 
 #include "linearity_chart.h"
@@ -25,19 +26,22 @@ public:
     QValueAxis& LeftAxis() const { return *leftAxis_; }
     QValueAxis& BottomAxis() const { return *bottomAxis_; }
 
-    // The three curves over the measuring length.
-    void ShowCurves(const LinearityCurves& curves, uint32_t lengthMm);
+    // The three curves over the measuring length, the left axis fixed to the tolerance's
+    // range, and the texts of the language.
+    void Show(const LinearityChartContent& content);
     // The title by language (empty for codes other than 0 and 1) and the axis titles (as
     // designed for those codes).
     void SetTexts(uint8_t languageCode);
-    void SetLeftAxisRange(const AxisRange& range);
-    // The chart as the scene that holds it shows it, as an SVG picture of its size.
-    QByteArray Svg() const;
 
 private:
+    void ShowCurves(const LinearityCurves& curves, uint32_t lengthMm);
+
     QLineSeries* series1_;
     QLineSeries* series2_;
     QLineSeries* series3_;
     QValueAxis* leftAxis_;
     QValueAxis* bottomAxis_;
 };
+
+// The chart drawn without a window at the given size, as an SVG picture.
+QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize size);

@@ -5,10 +5,14 @@
 #include "labeled_edit.h"
 #include "linearity_chart_texts.h"
 #include "linearity_chart_view.h"
+#include "linearity_report.h"
 #include "ui_linearity_form.h"
 
-TLinearityForm::TLinearityForm(QWidget* owner) :
-    QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TLinearityForm>()), chart_(new TLinearityChart())
+TLinearityForm::TLinearityForm(QWidget* owner, DialogService& dialogs) :
+    QWidget(owner, Qt::Window),
+    ui(std::make_unique<Ui::TLinearityForm>()),
+    dialogs_(dialogs),
+    chart_(new TLinearityChart())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -17,6 +21,7 @@ TLinearityForm::TLinearityForm(QWidget* owner) :
     ui->Chart1->setChart(chart_);
     ui->Chart1->setRenderHint(QPainter::Antialiasing);
     setWindowState(Qt::WindowMaximized);
+    connect(ui->Print, &QPushButton::clicked, this, &TLinearityForm::PrintClick);
     connect(ui->CloseLin, &QPushButton::clicked, this, &TLinearityForm::CloseLinClick);
 }
 
@@ -56,6 +61,21 @@ SensorDataTexts TLinearityForm::LabelTexts() const
     for (std::size_t field = 0; field < SensorDataFieldCount; ++field)
         texts[field] = fields[field]->labelText().toStdString();
     return texts;
+}
+
+void TLinearityForm::ShowChart(const LinearityChartContent& content)
+{
+    content_ = content;
+    chart_->Show(content_);
+}
+
+void TLinearityForm::PrintClick()
+{
+    setWindowState(Qt::WindowMaximized);
+    const Report report = LinearityReport(content_, FieldTexts(), LabelTexts());
+    hide();
+    ReportEngine(UserLayoutFolder(), &dialogs_).Preview(report, parentWidget());
+    deleteLater();
 }
 
 void TLinearityForm::CloseLinClick() { close(); }

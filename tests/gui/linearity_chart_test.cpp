@@ -18,7 +18,8 @@ QString BottomTitle(const TLinearityChart& chart) { return chart.BottomAxis().ti
 
 TEST(LinearityForm, ChartAsDesigned)
 {
-    TLinearityForm window(nullptr);
+    ScriptedDialogService dialogs;
+    TLinearityForm window(nullptr, dialogs);
     const TLinearityChart& chart = window.Chart();
     EXPECT_EQ(window.Controls()->Chart1->chart(), &chart);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
@@ -54,7 +55,8 @@ TEST(LinearityForm, ChartAsDesigned)
 
 TEST(LinearityForm, TextsByLanguage)
 {
-    TLinearityForm window(nullptr);
+    ScriptedDialogService dialogs;
+    TLinearityForm window(nullptr, dialogs);
     const TLinearityChart& chart = window.Chart();
     window.SetTexts(0);
     EXPECT_EQ(chart.title(), "Linearity chart");
@@ -69,7 +71,7 @@ TEST(LinearityForm, TextsByLanguage)
     EXPECT_EQ(window.Controls()->SensorGradient->labelText(), "Ultraschallgeschw.:");
     EXPECT_EQ(window.Controls()->SensorFN->labelText(), "Seriennummer:");
 
-    TLinearityForm other(nullptr);
+    TLinearityForm other(nullptr, dialogs);
     other.SetTexts(2);
     EXPECT_EQ(other.Chart().title(), "");
     EXPECT_EQ(BottomTitle(other.Chart()), "Messlänge [mm]");
@@ -78,7 +80,8 @@ TEST(LinearityForm, TextsByLanguage)
 
 TEST(LinearityForm, CloseLinReleasesTheWindow)
 {
-    QPointer<TLinearityForm> window = new TLinearityForm(nullptr);
+    ScriptedDialogService dialogs;
+    QPointer<TLinearityForm> window = new TLinearityForm(nullptr, dialogs);
     window->show();
     window->Controls()->CloseLin->click();
     EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
