@@ -54,6 +54,8 @@ const char* const kUsage
       "                         or one too big, before any page is sent\n"
       "  report --pdf FILE      read the whole set and write the window's parameter report as a\n"
       "                         PDF file, in the language of --language\n"
+      "  lin-chart --pdf FILE   read the linearization table and write the window's linearity\n"
+      "                         report (chart and sensor data) as a PDF file\n"
       "--raw makes set write the one element alone.\n"
       "Options may stand anywhere; after -- every word is an argument of the command.\n"
       "--language chooses the language of the texts a command forms (the report); without it the\n"

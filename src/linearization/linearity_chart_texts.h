@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ inline constexpr BilingualMessage LinearityDataNotRead = LinExportReadFailed;
 
 // The texts of the linearity window's controls: the labels of its six sensor data fields.
 std::span<const ControlText> LinearityWindowTexts();
+
+// The captions of the six field labels by language: the design captions (English) for codes
+// other than 0 and 1.
+std::array<std::string, 6> SensorDataLabels(uint8_t languageCode);
 
 // The chart's title by language: empty for codes other than 0 and 1.
 std::string LinearityTitle(uint8_t languageCode);

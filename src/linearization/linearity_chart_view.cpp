@@ -111,21 +111,22 @@ void TLinearityChart::Show(const LinearityChartContent& content)
     leftAxis_->setRange(range.minimum, range.maximum);
 }
 
-QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize size)
+QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize drawnSize, QSize shownSize)
 {
-    QGraphicsScene scene;
     auto* chart = new TLinearityChart();
-    scene.addItem(chart);
-    chart->resize(size);
     chart->Show(content);
+    chart->resize(drawnSize);
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    const QRectF area(QPointF(0, 0), drawnSize);
     QBuffer svg;
     QSvgGenerator generator;
     generator.setOutputDevice(&svg);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setSize(shownSize);
+    generator.setViewBox(area);
     {
         QPainter painter(&generator);
-        scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+        scene.render(&painter, area, area);
     }
     return svg.data();
 }

@@ -43,5 +43,5 @@ private:
     QValueAxis* bottomAxis_;
 };
 
-// The chart drawn without a window at the given size, as an SVG picture.
-QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize size);
+// The chart drawn without a window at drawnSize, as an SVG picture of shownSize.
+QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize drawnSize, QSize shownSize);
