@@ -59,6 +59,8 @@ const char* const kUsage
       "                         --language, then \"address;entry;\" per line, with the progress\n"
       "                         on stderr. The file is written only once the whole table is read\n"
       "                         (exit 1 when the sensor fails, 2 for a target that is refused)\n"
+      "  lin-chart --pdf FILE   read the linearization table and write the window's linearity\n"
+      "                         report (chart and sensor data) as a PDF file\n"
       "--raw makes set write the one element alone.\n"
       "Options may stand anywhere; after -- every word is an argument of the command.\n"
       "--language chooses the language of the texts a command forms (report, lin-export);\n"

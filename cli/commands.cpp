@@ -10,6 +10,7 @@
 #include "element_output.h"
 #include "file_commands.h"
 #include "firmware_commands.h"
+#include "lin_chart_command.h"
 #include "report_command.h"
 #include "files_texts.h"
 #include "flash_command.h"
@@ -131,6 +132,7 @@ constexpr Command kCommands[] = {
     {"flash", "flash FILE [--yes]", 1, 2, RunFlash},
     {"report", "report --pdf FILE", 2, 2, RunReport},
     {"lin-export", "lin-export FILE", 1, 1, RunLinExport},
+    {"lin-chart", "lin-chart --pdf FILE", 2, 2, RunLinChart},
 };
 
 const Command& FindCommand(const Options& options)

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <array>
 #include <memory>
 
@@ -67,10 +67,12 @@ int32_t SyncPeriodOffsetOf(const TSSICom::ParameterStruct& p)
         .syncPeriodOffset;
 }
 
-std::string ParsePdfTarget(Arguments arguments)
+}  // namespace
+
+std::string ParsePdfTarget(Arguments arguments, std::string_view command)
 {
     if (arguments.size() != 2 || arguments[0] != "--pdf")
-        FailBadInput("report needs --pdf FILE");
+        FailBadInput(std::string(command).append(" needs --pdf FILE"));
     const QFileInfo target(QString::fromStdString(arguments[1]));
     if (!target.absoluteDir().exists())
         FailBadInput(arguments[1] + ": no such folder");
@@ -78,6 +80,8 @@ std::string ParsePdfTarget(Arguments arguments)
         FailBadInput(arguments[1] + ": " + refusal.toStdString());
     return target.absoluteFilePath().toStdString();
 }
+
+namespace {
 
 Report EngineReport(const ParameterReport& parameterReport)
 {
@@ -87,7 +91,8 @@ Report EngineReport(const ParameterReport& parameterReport)
     return report;
 }
 
-// Fonts and the PDF writer need a GUI application; the command line needs no screen for it.
+}  // namespace
+
 std::unique_ptr<QGuiApplication> GuiWithoutScreen()
 {
     if (QGuiApplication::instance())
@@ -96,10 +101,8 @@ std::unique_ptr<QGuiApplication> GuiWithoutScreen()
     static int argc = 1;
     static char name[] = "ssi-tesmira-cli";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
 }
-
-}  // namespace
 
 ShownParameterView ShownParameterViewOf(const TSSICom::ParameterStruct& p, uint8_t languageCode)
 {
@@ -129,7 +132,7 @@ ShownParameterView ShownParameterViewOf(const TSSICom::ParameterStruct& p, uint8
 
 void RunReport(Session& session, Arguments arguments)
 {
-    const std::string target = ParsePdfTarget(arguments);
+    const std::string target = ParsePdfTarget(arguments, "report");
     const TSSICom& link = ReadCompleteSet(session);
     const ShownParameterView view = ShownParameterViewOf(link.Parameter, session.LanguageCode());
     const auto gui = GuiWithoutScreen();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QGuiApplication>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "report_values.h"
 #include "session.h"
 
@@ -12,6 +17,13 @@ struct ShownParameterView {
     ReportState state;
 };
 ShownParameterView ShownParameterViewOf(const TSSICom::ParameterStruct& p, uint8_t languageCode);
+
+// The absolute path of a command's "--pdf FILE" arguments; a folder that does not exist or a
+// target that is no place for a regular file is bad input.
+std::string ParsePdfTarget(Arguments arguments, std::string_view command);
+// Fonts, charts and the PDF writer need an application of the GUI; the command line needs
+// no screen for it. Nothing when there already is one.
+std::unique_ptr<QGuiApplication> GuiWithoutScreen();
 
 // report --pdf FILE: the sensor's whole set as the window's parameter report, in PDF.
 void RunReport(Session& session, Arguments arguments);

@@ -14,6 +14,7 @@
 #include "firmware_controller.h"
 #include "firmware_texts.h"
 #include "language_select.h"
+#include "linearity_chart_controller.h"
 #include "linearization_controller.h"
 #include "operation_guard.h"
 #include "parameter_view.h"
@@ -76,6 +77,12 @@ void TMainForm::CreateAreaControllers()
         session, dialogs_, FirmwareFrame{*Timer1, *ui->FirmwareUpdate, *ui->ParameterPage}, *ui->Firmware);
     linearization_ = std::make_unique<LinearizationController>(
         session, dialogs_, *ui->LinPage, [this] { view_->RefreshParameterView(); });
+    linearityChart_ = std::make_unique<LinearityChartController>(session, dialogs_, *ui->LinPage,
+        LinearityFrame{*this, [this] {
+                           return SensorInfoTexts{ui->InfoLabel1->text().toStdString(),
+                               ui->InfoLabel3->text().toStdString(), ui->InfoLabel4->text().toStdString(),
+                               ui->InfoLabel6->text().toStdString(), ui->Measurement->Resolution->text().toStdString()};
+                       }});
     reports_ = std::make_unique<ReportsController>(session, dialogs_, *ui->Print,
         ReportWindow{*this, *ui->InfoLabel1, *ui->InfoLabel2, *ui->InfoLabel4, *ui->InfoLabel6,
             EditingPages{*ui->ParameterPage, *ui->SSISettings, *ui->ErrorIndication, *ui->Measurement,

@@ -15,6 +15,7 @@ class DialogService;
 class EditingController;
 class FilesController;
 class FirmwareController;
+class LinearityChartController;
 class LinearizationController;
 class OperationGuard;
 class ParameterView;
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<SensorTestController> sensorTest_;
     std::unique_ptr<FirmwareController> firmware_;
     std::unique_ptr<LinearizationController> linearization_;
+    std::unique_ptr<LinearityChartController> linearityChart_;
     std::unique_ptr<ReportsController> reports_;
     std::unique_ptr<ParameterView> view_;
     std::unique_ptr<Supervision> supervision_;
