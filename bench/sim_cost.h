@@ -87,4 +87,7 @@ inline void MeasureAgainstMinimum(
     state.counters["wire_s"] = perRun(total.WireSeconds(kBaudRate));
     state.counters["minimum_s"] = perRun(total.MinimumSeconds(kBaudRate));
     state.counters["ratio_to_minimum"] = wallSeconds / total.MinimumSeconds(kBaudRate);
+    // The pty carries the bytes at once and the replies come during the link's waits, so on
+    // the simulated sensor the waits alone are the time no link can beat.
+    state.counters["ratio_to_waits"] = wallSeconds / total.WaitSeconds();
 }

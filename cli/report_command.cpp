@@ -98,6 +98,9 @@ std::unique_ptr<QGuiApplication> GuiWithoutScreen()
     if (QGuiApplication::instance())
         return nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (such as a missing XDG_RUNTIME_DIR) are no output of the command, whose
+    // standard error carries its one-line error alone.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static int argc = 1;
     static char name[] = "ssi-tesmira-cli";
     static char* argv[] = {name, nullptr};

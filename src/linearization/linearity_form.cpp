@@ -6,6 +6,7 @@
 #include "linearity_chart_texts.h"
 #include "linearity_chart_view.h"
 #include "linearity_report.h"
+#include "session_dialogs.h"
 #include "ui_linearity_form.h"
 
 TLinearityForm::TLinearityForm(QWidget* owner, DialogService& dialogs) :
@@ -74,7 +75,9 @@ void TLinearityForm::PrintClick()
     setWindowState(Qt::WindowMaximized);
     const Report report = LinearityReport(content_, FieldTexts(), LabelTexts());
     hide();
-    ReportEngine(UserLayoutFolder(), &dialogs_).Preview(report, parentWidget());
+    ReportEngine engine(UserLayoutFolder(), &dialogs_);
+    engine.Preview(report, parentWidget(),
+        PdfSavingOf(dialogs_, parentWidget(), content_.languageCode, engine, report, QStringLiteral("Linearity.pdf")));
     deleteLater();
 }
 

@@ -9,8 +9,11 @@
 #include "radio_group.h"
 #include "report_engine.h"
 #include "sensor_session.h"
+#include "session_dialogs.h"
 
 namespace {
+
+const QString ReportFileName = QStringLiteral("Report.pdf");
 
 std::string TextOf(const QLabel& label) { return label.text().toStdString(); }
 std::string TextOf(const TLabeledEdit* edit) { return edit->text().toStdString(); }
@@ -69,5 +72,7 @@ Report ReportsController::ParameterReport() const
 void ReportsController::PrintClick()
 {
     ReportEngine engine(UserLayoutFolder(), &dialogs_);
-    engine.Preview(ParameterReport(), &window_.window);
+    const Report report = ParameterReport();
+    engine.Preview(report, &window_.window,
+        PdfSavingOf(dialogs_, &window_.window, session_.LanguageCode(), engine, report, ReportFileName));
 }

@@ -1,5 +1,7 @@
 #include "session_dialogs.h"
 
+#include <QFileInfo>
+
 #include "session_texts.h"
 
 std::optional<DialogAnswer> ShowMessage(DialogService& dialogs, QWidget* parent, uint8_t languageCode,
@@ -29,4 +31,23 @@ bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode)
     return dialogs.Message(parent, QString::fromStdString(text.caption), QString::fromStdString(text.text),
                DialogButtons::YesNo, DialogIcon::Question, buttons)
         != DialogAnswer::No;
+}
+
+PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageCode, ReportEngine& engine,
+    const Report& report, const QString& fileName)
+{
+    const auto save = [&dialogs, parent, languageCode, &engine, &report, fileName] {
+        const QString path = dialogs.SaveFileName(parent, {}, texts::PdfFilter, texts::PdfExtension, fileName);
+        if (path.isEmpty() || (QFileInfo::exists(path) && !AskOverwrite(dialogs, parent, languageCode)))
+            return;
+        const QString error = engine.WritePdf(report, path);
+        if (error.isEmpty())
+            ShowMessage(
+                dialogs, parent, languageCode, texts::ReportSaved, DialogButtons::Ok, DialogIcon::Information, path);
+        else
+            ShowMessage(dialogs, parent, languageCode, texts::ReportNotSaved, DialogButtons::Ok, DialogIcon::Error,
+                path + "\n" + error);
+    };
+    const std::string caption = Pick(texts::SaveAsPdfButton, languageCode).value_or(texts::SaveAsPdfButton.english);
+    return {QString::fromStdString(caption), save};
 }

@@ -3,8 +3,9 @@
 #include <QString>
 #include <optional>
 
-#include "dialog_service.h"
 #include "catalogue.h"
+#include "dialog_service.h"
+#include "report_engine.h"
 
 class QWidget;
 
@@ -19,3 +20,8 @@ void ReportCommunicationError(DialogService& dialogs, QWidget* parent, uint8_t l
 // Asks whether an existing file may be overwritten, in every language; only the answer No
 // keeps the file.
 bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode);
+
+// The print preview's "Save as PDF" button: asks for a file (fileName suggested), asks before
+// overwriting one, writes the report there whole and says where it went or why it did not.
+PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageCode, ReportEngine& engine,
+    const Report& report, const QString& fileName);

@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QUrl>
@@ -60,7 +61,7 @@ void PrepareA4(QPagedPaintDevice& device)
 
 QString UserLayoutFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QOR/reports");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QOR");
 }
 
 ReportEngine::ReportEngine(QString userLayoutFolder, DialogService* dialogs) :
@@ -94,13 +95,20 @@ void ReportEngine::Render(const Report& report, QPagedPaintDevice& device) const
     document.print(&device);
 }
 
-void ReportEngine::Preview(const Report& report, QWidget* parent)
+void ReportEngine::Preview(const Report& report, QWidget* parent, const PdfSaving& saving)
 {
     QPrinter printer(QPrinter::HighResolution);
     PrepareA4(printer);
     QPrintPreviewDialog preview(&printer, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
         [this, &report](QPrinter* target) { Render(report, *target); });
+    if (saving.save) {
+        if (auto* toolBar = preview.findChild<QToolBar*>()) {
+            QAction* save = toolBar->addAction(saving.caption);
+            save->setObjectName(QStringLiteral("SaveAsPdf"));
+            QObject::connect(save, &QAction::triggered, &preview, saving.save);
+        }
+    }
     if (dialogs_)
         dialogs_->ShowForm(preview);
     else

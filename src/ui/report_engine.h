@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,9 @@ class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
-// The folder of the user's own layouts: QOR/reports in the user's data folder
-// ($XDG_DATA_HOME, usually ~/.local/share; on Windows the application-data folder).
+// The folder of the user's own layouts: the settings folder QOR in the user's configuration
+// folder ($XDG_CONFIG_HOME, usually ~/.config, beside "SSI Tesmira.conf"; on Windows the
+// local application-data folder).
 QString UserLayoutFolder();
 
 // A report: its layout, the named values that fill the layout's {{Name}} placeholders, and
@@ -20,6 +22,12 @@ struct Report {
     QString layout;                                         // "Report_eng", "Report_deu", "Linearity"
     std::vector<std::pair<QString, QString>> values;        // named values, in the order set
     std::vector<std::pair<QString, QByteArray>> svgImages;  // <img src="name"> in the layout
+};
+
+// The print preview's button that writes the report as PDF: its caption and what it does.
+struct PdfSaving {
+    QString caption;
+    std::function<void()> save;
 };
 
 // Fills a report's layout and puts it on A4 paper: a printer through the print preview, or
@@ -34,8 +42,9 @@ public:
     // The filled layout. A user's layout that cannot be read whole (no regular file, longer
     // than 1 MiB) is passed over for the built-in one.
     QString Html(const Report& report) const;
-    // The print preview, which prints or, through the printer dialog, writes a PDF.
-    void Preview(const Report& report, QWidget* parent);
+    // The print preview, which prints or, through the printer dialog, writes a PDF. With a
+    // saving, its tool bar also has a button that saves the report as PDF straight away.
+    void Preview(const Report& report, QWidget* parent, const PdfSaving& saving = {});
     // Writes the report as a one-page PDF; empty on success, else why. The file is written
     // whole or not at all, and only where a regular file may stand.
     QString WritePdf(const Report& report, const QString& path);

@@ -1,4 +1,7 @@
+#include <QAction>
+#include <QFile>
 #include <QPrintPreviewDialog>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -40,6 +43,35 @@ TEST_F(ParameterReportWindow, PrintShowsTheControlsAsTheyAreShown)
     AnswerForm<QPrintPreviewDialog>(dialogs, [&previewed](QPrintPreviewDialog&) { previewed = true; });
     Ui().Print->trigger();
     EXPECT_TRUE(previewed);
+}
+
+// The preview's own button writes the PDF at once and says where it went; a file that is
+// there already is replaced only when the user says so.
+TEST_F(ParameterReportWindow, PreviewSavesThePdfStraightAway)
+{
+    StartWithSensor({}, 0);
+    Tick();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    dialogs.fileNames = {path, path};
+    AnswerForm<QPrintPreviewDialog>(dialogs, [this](QPrintPreviewDialog& preview) {
+        QAction* save = preview.findChild<QAction*>(QStringLiteral("SaveAsPdf"));
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->text(), QStringLiteral("Save as PDF..."));
+        save->trigger();
+        dialogs.answers.push_back(DialogAnswer::No);
+        save->trigger();
+    });
+    Ui().Print->trigger();
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, QStringLiteral("Report.pdf"));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "The report has been saved:\n" + path);
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("File already exists. Overwrite?"));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
 
 }  // namespace

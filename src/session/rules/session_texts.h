@@ -14,4 +14,14 @@ inline constexpr BilingualText OverwriteYesButton{"&Yes", "&Ja"};
 inline constexpr BilingualText OverwriteNoButton{"&No", "&Nein"};
 inline constexpr const char* OverwriteLayoutCaption = "Confirm";
 
+// The print preview's button that writes the report as PDF at once, and what it says then.
+inline constexpr BilingualText SaveAsPdfButton{"Save as PDF...", "Als PDF speichern..."};
+inline constexpr const char* PdfFilter = "PDF files (*.pdf)|*.pdf";
+inline constexpr const char* PdfExtension = ".pdf";
+inline constexpr BilingualMessage ReportSaved{
+    {"Save as PDF", "Als PDF speichern"}, {"The report has been saved:\n", "Der Bericht wurde gespeichert:\n"}};
+inline constexpr BilingualMessage ReportNotSaved{{"Save as PDF", "Als PDF speichern"},
+    {"The report could not be saved; a file of that name is left as it was:\n",
+        "Der Bericht konnte nicht gespeichert werden; eine Datei dieses Namens bleibt unverändert:\n"}};
+
 }  // namespace texts
