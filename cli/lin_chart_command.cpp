@@ -1,9 +1,6 @@
 #include "lin_chart_command.h"
 
-#include <array>
-
 #include "cli_error.h"
-#include "element_output.h"
 #include "file_commands.h"
 #include "linearity_chart_texts.h"
 #include "linearity_report.h"
@@ -41,13 +38,7 @@ void RunLinChart(Session& session, Arguments arguments)
     const Report report
         = LinearityReport({LinearityPoints(link.LinTable, data.factor, lengthMm), lengthMm, languageCode},
             SensorDataFieldTexts(SensorInfoOf(link.Parameter, languageCode), lengthMm), SensorDataLabels(languageCode));
-    const QString path = QString::fromStdString(target);
-    if (const QString error = ReportEngine(UserLayoutFolder()).WritePdf(report, path); !error.isEmpty())
-        FailBadInput(target + ": " + error.toStdString());
-    if (session.Json())
-        session.Out() << JsonObject(std::array{PathMember("file", target)}) << '\n';
-    else
-        session.Out() << PrintableText(target, Encoding::Utf8) << '\n';
+    WritePdfAndSaySo(session, report, target);
 }
 
 }  // namespace cli

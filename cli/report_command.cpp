@@ -139,10 +139,12 @@ void RunReport(Session& session, Arguments arguments)
     const TSSICom& link = ReadCompleteSet(session);
     const ShownParameterView view = ShownParameterViewOf(link.Parameter, session.LanguageCode());
     const auto gui = GuiWithoutScreen();
-    ReportEngine engine(UserLayoutFolder());
-    const QString path = QString::fromStdString(target);
-    if (const QString error
-        = engine.WritePdf(EngineReport(ParameterReportFor(link.Parameter, view.controls, view.state)), path);
+    WritePdfAndSaySo(session, EngineReport(ParameterReportFor(link.Parameter, view.controls, view.state)), target);
+}
+
+void WritePdfAndSaySo(Session& session, const Report& report, const std::string& target)
+{
+    if (const QString error = ReportEngine(UserLayoutFolder()).WritePdf(report, QString::fromStdString(target));
         !error.isEmpty())
         FailBadInput(target + ": " + error.toStdString());
     if (session.Json())

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "report_engine.h"
 #include "report_values.h"
 #include "session.h"
 
@@ -24,6 +25,9 @@ std::string ParsePdfTarget(Arguments arguments, std::string_view command);
 // Fonts, charts and the PDF writer need an application of the GUI; the command line needs
 // no screen for it. Nothing when there already is one.
 std::unique_ptr<QGuiApplication> GuiWithoutScreen();
+// Writes the report as PDF to target and prints where it went; a file that cannot be written
+// there is bad input.
+void WritePdfAndSaySo(Session& session, const Report& report, const std::string& target);
 
 // report --pdf FILE: the sensor's whole set as the window's parameter report, in PDF.
 void RunReport(Session& session, Arguments arguments);
