@@ -322,6 +322,9 @@ TEST_F(StreamTest, TheNextOpenEndsTheStream)
     ProgramSide reopened(host_.DevicePath(), B4800);
     ASSERT_TRUE(Eventually([&] { return host_.Counts().portOpens == 2; }));
     EXPECT_EQ(host_.Mode(), sim::SensorMode::Command);
+    // Records that left before the sensor saw the open are still on the line; the link's
+    // purge after every open throws them away, and then the line stays quiet.
+    tcflush(reopened.Descriptor(), TCIFLUSH);
     EXPECT_EQ(ReadFor(reopened.Descriptor(), 100ms), "");
     reopened.Send("DA\r");
     EXPECT_EQ(reopened.Receive(7), "040018\r");
