@@ -81,18 +81,6 @@ std::string ParsePdfTarget(Arguments arguments, std::string_view command)
     return target.absoluteFilePath().toStdString();
 }
 
-namespace {
-
-Report EngineReport(const ParameterReport& parameterReport)
-{
-    Report report{QString::fromStdString(parameterReport.layout), {}, {}};
-    for (const auto& [name, text] : parameterReport.values)
-        report.values.emplace_back(QString::fromStdString(name), QString::fromStdString(text));
-    return report;
-}
-
-}  // namespace
-
 std::unique_ptr<QGuiApplication> GuiWithoutScreen()
 {
     if (QGuiApplication::instance())
@@ -139,7 +127,8 @@ void RunReport(Session& session, Arguments arguments)
     const TSSICom& link = ReadCompleteSet(session);
     const ShownParameterView view = ShownParameterViewOf(link.Parameter, session.LanguageCode());
     const auto gui = GuiWithoutScreen();
-    WritePdfAndSaySo(session, EngineReport(ParameterReportFor(link.Parameter, view.controls, view.state)), target);
+    const ParameterReport report = ParameterReportFor(link.Parameter, view.controls, view.state);
+    WritePdfAndSaySo(session, ReportOf(QString::fromStdString(report.layout), report.values), target);
 }
 
 void WritePdfAndSaySo(Session& session, const Report& report, const std::string& target)

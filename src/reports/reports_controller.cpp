@@ -63,10 +63,7 @@ Report ReportsController::ParameterReport() const
             .syncPeriodOffset = window_.syncPeriodOffset(),
             .languageCode = session_.LanguageCode(),
             .programVersion = ProgramVersionText});
-    Report engineReport{QString::fromStdString(report.layout), {}, {}};
-    for (const auto& [name, text] : report.values)
-        engineReport.values.emplace_back(QString::fromStdString(name), QString::fromStdString(text));
-    return engineReport;
+    return ReportOf(QString::fromStdString(report.layout), report.values);
 }
 
 void ReportsController::PrintClick()

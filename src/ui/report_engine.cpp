@@ -81,6 +81,14 @@ QString ReportEngine::LayoutText(const QString& layout) const
     return builtIn.open(QIODevice::ReadOnly) ? QString::fromUtf8(builtIn.readAll()) : QString();
 }
 
+Report ReportOf(const QString& layout, const NamedValues& values, std::vector<std::pair<QString, QByteArray>> svgImages)
+{
+    Report report{layout, {}, std::move(svgImages)};
+    for (const auto& [name, text] : values)
+        report.values.emplace_back(QString::fromStdString(name), QString::fromStdString(text));
+    return report;
+}
+
 QString ReportEngine::Html(const Report& report) const
 {
     return QString::fromStdString(FillLayout(LayoutText(report.layout).toStdString(), Utf8Values(report)));

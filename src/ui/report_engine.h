@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "report_layout.h"
+
 class DialogService;
 class QPagedPaintDevice;
 class QTextDocument;
@@ -23,6 +25,10 @@ struct Report {
     std::vector<std::pair<QString, QString>> values;        // named values, in the order set
     std::vector<std::pair<QString, QByteArray>> svgImages;  // <img src="name"> in the layout
 };
+
+// A report of the named values the plain rules form.
+Report ReportOf(
+    const QString& layout, const NamedValues& values, std::vector<std::pair<QString, QByteArray>> svgImages = {});
 
 // The print preview's button that writes the report as PDF: its caption and what it does.
 struct PdfSaving {
