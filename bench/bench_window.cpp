@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -235,7 +236,8 @@ private:
 
 // The main window as the user starts it, with the simulated sensor on COM 97, in the
 // private settings and port folder of this process; every message box answers itself and
-// every form of ours is closed unanswered.
+// every form of ours is closed unanswered. The window's port tells the sensor of each open,
+// so that a sensor whose thread runs late still follows a reopen before the bytes after it.
 class Window {
 public:
     Window() : sensor_(NewSensor())
@@ -244,7 +246,7 @@ public:
         store.setValue("Language", 0);
         store.setValue("COM-Port", kPort);
         store.sync();
-        form_ = std::make_unique<TMainForm>(dialogs_);
+        form_ = std::make_unique<TMainForm>(dialogs_, TSerialCom::Hooks{{}, [this] { FollowOpen(); }});
         meter_ = std::make_unique<LivelinessMeter>(*form_);
     }
     ~Window()
@@ -263,6 +265,7 @@ public:
     // Another sensor, with a factory number the window has not seen, takes the port.
     std::string ReplaceSensor(int32_t firmwareVersion = kFullFirmware)
     {
+        std::lock_guard lock(sensorSwap_);
         sensor_.reset();
         sensor_ = NewSensor(firmwareVersion);
         return factoryNumber_;
@@ -286,6 +289,13 @@ public:
     }
 
 private:
+    // On the link thread, while the benchmark's thread may swap the sensor.
+    void FollowOpen()
+    {
+        std::lock_guard lock(sensorSwap_);
+        if (sensor_)
+            sensor_->OpenListener()();
+    }
     std::unique_ptr<sim::PtyHost> NewSensor(int32_t firmwareVersion = kFullFirmware)
     {
         sim::SensorSettings settings;
@@ -301,6 +311,7 @@ private:
     int sensorsMade_ = 0;
     std::string factoryNumber_;
     ScriptedDialogService dialogs_;
+    std::mutex sensorSwap_;
     std::unique_ptr<sim::PtyHost> sensor_;
     std::unique_ptr<TMainForm> form_;
     std::unique_ptr<LivelinessMeter> meter_;

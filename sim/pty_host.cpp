@@ -202,6 +202,11 @@ void PtyHost::Stop()
     ClosePty();
 }
 
+std::function<void()> PtyHost::OpenListener()
+{
+    return [this] { WaitUntilOpenFollowed(); };
+}
+
 std::string PtyHost::DevicePath() const
 {
     std::lock_guard lock(mutex_);
@@ -335,7 +340,8 @@ void PtyHost::OpenPty()
     int packetMode = 1;
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (named != 0 || ioctl(master_, TIOCPKT, &packetMode) != 0 || inotify_ < 0
-        || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0 || pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        || inotify_add_watch(inotify_, path, IN_OPEN | IN_CLOSE) < 0 || pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0
+        || pipe2(catchUpPipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
         int error = errno;
         ClosePty();
         errno = error;
@@ -347,7 +353,7 @@ void PtyHost::OpenPty()
 
 void PtyHost::ClosePty()
 {
-    for (int* descriptor : {&master_, &slave_, &inotify_, &wakePipe_[0], &wakePipe_[1]})
+    for (int* descriptor : {&master_, &slave_, &inotify_, &wakePipe_[0], &wakePipe_[1], &catchUpPipe_[0], &catchUpPipe_[1]})
         CloseDescriptor(*descriptor);
     std::lock_guard lock(mutex_);
     devicePath_.clear();
@@ -357,6 +363,10 @@ void PtyHost::StartServing()
 {
     pendingLine_.clear();
     adapter_.Start(master_);
+    {
+        std::lock_guard lock(mutex_);
+        serving_ = true;
+    }
     server_ = std::thread(&PtyHost::Serve, this);
     // Named, so that a measurement of the program's own time can leave the sensor's out.
     pthread_setname_np(server_.native_handle(), "sim-serve");
@@ -366,31 +376,86 @@ void PtyHost::StopServing()
 {
     if (!server_.joinable())
         return;
+    {
+        std::unique_lock lock(mutex_);
+        serving_ = false;
+        caughtUp_.notify_all();
+        caughtUp_.wait(lock, [this] { return openWaiters_ == 0; });
+    }
     [[maybe_unused]] ssize_t written = write(wakePipe_[1], "x", 1);
     server_.join();
     adapter_.Stop();
 }
 
+// A program waiting for its open to be followed must not wait for a host that has stopped.
+void PtyHost::Serve()
+{
+    ServeUntilStopped();
+    {
+        std::lock_guard lock(mutex_);
+        serving_ = false;
+    }
+    caughtUp_.notify_all();
+}
+
 // The master is watched only while the program has the slave open, so that its open, the
 // RTS pulse, is taken before the commands that follow it.
-void PtyHost::Serve()
+void PtyHost::ServeUntilStopped()
 {
     ServeOnTime();
     int slaveOpenCount = 0;
     int timeoutMs = -1;
     for (;;) {
-        pollfd watched[] = {{wakePipe_[0], POLLIN, 0}, {inotify_, POLLIN, 0}, {master_, POLLIN, 0}};
-        nfds_t count = slaveOpenCount > 0 ? 3 : 2;
+        pollfd watched[]
+            = {{wakePipe_[0], POLLIN, 0}, {catchUpPipe_[0], POLLIN, 0}, {inotify_, POLLIN, 0}, {master_, POLLIN, 0}};
+        nfds_t count = slaveOpenCount > 0 ? 4 : 3;
         if (poll(watched, count, timeoutMs) < 0 && errno != EINTR)
             return;
         if (watched[0].revents != 0)
             return;
-        if (count == 3 && (watched[2].revents & POLLIN) != 0)
-            ReadAndAnswer();
         if ((watched[1].revents & POLLIN) != 0)
+            CatchUpWithOpen(slaveOpenCount);
+        if (count == 4 && (watched[3].revents & POLLIN) != 0)
+            ReadAndAnswer();
+        if ((watched[2].revents & POLLIN) != 0)
             FollowSlaveOpens(slaveOpenCount);
         timeoutMs = Stream(slaveOpenCount > 0);
     }
+}
+
+// The open's inotify event is queued before the program calls here, so the host's next
+// catch-up sees it.
+void PtyHost::WaitUntilOpenFollowed()
+{
+    std::unique_lock lock(mutex_);
+    if (!serving_)
+        return;
+    const uint64_t ticket = ++catchUpsAsked_;
+    [[maybe_unused]] ssize_t written = write(catchUpPipe_[1], "o", 1);
+    ++openWaiters_;
+    caughtUp_.wait(lock, [&] { return catchUpsDone_ >= ticket || !serving_; });
+    --openWaiters_;
+    caughtUp_.notify_all();
+}
+
+// The program waits in its open: every byte on the master came before it.
+void PtyHost::CatchUpWithOpen(int& openCount)
+{
+    std::array<char, 64> signals;
+    while (read(catchUpPipe_[0], signals.data(), signals.size()) > 0) {
+    }
+    uint64_t asked = 0;
+    {
+        std::lock_guard lock(mutex_);
+        asked = catchUpsAsked_;
+    }
+    ReadAndAnswer();
+    FollowSlaveOpens(openCount);
+    {
+        std::lock_guard lock(mutex_);
+        catchUpsDone_ = asked;
+    }
+    caughtUp_.notify_all();
 }
 
 // Record i of the schedule leaves when its last character would have left the wire.
@@ -456,9 +521,18 @@ void PtyHost::WriteStreamBacklog()
 void PtyHost::FollowSlaveOpens(int& openCount)
 {
     alignas(inotify_event) char buffer[4096];
-    ssize_t size = read(inotify_, buffer, sizeof buffer);
     bool closed = false;
-    for (ssize_t offset = 0; offset < size;) {
+    for (ssize_t size = read(inotify_, buffer, sizeof buffer); size > 0; size = read(inotify_, buffer, sizeof buffer))
+        closed = FollowOpenEvents(buffer, static_cast<std::size_t>(size), openCount) || closed;
+    if (closed && openCount == 0)
+        ioctl(slave_, TIOCNXCL);
+}
+
+// True when a close was among them.
+bool PtyHost::FollowOpenEvents(const char* buffer, std::size_t size, int& openCount)
+{
+    bool closed = false;
+    for (std::size_t offset = 0; offset < size;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
         if ((event->mask & IN_OPEN) != 0 && openCount++ == 0) {
             DropStatusBeforeOpen();
@@ -469,10 +543,9 @@ void PtyHost::FollowSlaveOpens(int& openCount)
             openCount = std::max(0, openCount - 1);
             closed = true;
         }
-        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        offset += sizeof(inotify_event) + event->len;
     }
-    if (closed && openCount == 0)
-        ioctl(slave_, TIOCNXCL);
+    return closed;
 }
 
 // A purge from before the open must not pass for the RTS release of the bootloader that the

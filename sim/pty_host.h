@@ -38,6 +38,11 @@
 // bootloader hears the records at 38400 baud, one character time after another, and answers
 // at that rate once the record is heard (and its page programmed); the program at another
 // rate hears nothing from it and is not heard. Unlike the command path, it drops nothing.
+// Opens seen through inotify come late when the host's thread does: a program that reopens
+// and writes at once could be heard before its reopen. A program in this process therefore
+// hands its port OpenListener(): right after each open it waits there until the host has
+// taken every byte written before the open and then the open, so that both are followed in
+// the order the program made them (another process is followed through inotify alone).
 // Unplug() closes the master: the program's reads fail and the device and the port link
 // vanish. Replug() makes a new pty, renews the link and powers the sensor up again.
 // Every member may be called from any thread; WithModel runs its action under the lock.
@@ -48,6 +53,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -104,6 +110,8 @@ public:
     std::string DevicePath() const;  // empty while stopped or unplugged
     // Creates the link COM<n> in the port folder (and the folder) and returns its path.
     std::filesystem::path LinkAsPort(int portNumber);
+    // For TSerialCom::SetOpenListener of a program in this process; valid while the host lives.
+    std::function<void()> OpenListener();
     void Unplug();
     void Replug();
 
@@ -140,7 +148,12 @@ private:
     void StartServing();
     void StopServing();
     void Serve();
+    void ServeUntilStopped();
     void FollowSlaveOpens(int& openCount);
+    bool FollowOpenEvents(const char* buffer, std::size_t size, int& openCount);
+    // The program side of OpenListener, and the host's side of it.
+    void WaitUntilOpenFollowed();
+    void CatchUpWithOpen(int& openCount);
     // A reply on its way to the program; none when bytes is empty.
     struct OutgoingReply {
         std::string bytes;
@@ -183,6 +196,13 @@ private:
     int slave_ = -1;
     int inotify_ = -1;
     int wakePipe_[2] = {-1, -1};
+    int catchUpPipe_[2] = {-1, -1};
+    // Guarded by mutex_: the serving thread runs, and the catch-ups asked for and done.
+    bool serving_ = false;
+    uint64_t catchUpsAsked_ = 0;
+    uint64_t catchUpsDone_ = 0;
+    int openWaiters_ = 0;  // Stop waits until none is left
+    std::condition_variable caughtUp_;
     std::thread server_;
     DelayLine adapter_;
     std::filesystem::path link_;

@@ -37,11 +37,11 @@ constexpr uint32_t StartUpPauseMs = 500;
 
 }  // namespace
 
-TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Sleeper linkSleep, QWidget* parent) :
+TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Hooks linkHooks, QWidget* parent) :
     QMainWindow(parent),
     ui(std::make_unique<Ui::TMainForm>()),
     dialogs_(dialogs),
-    session_(std::make_unique<SensorSession>(std::move(linkSleep))),
+    session_(std::make_unique<SensorSession>(std::move(linkHooks))),
     altLetters_(std::make_unique<AltLetterFilter>())
 {
     ui->setupUi(this);

@@ -36,8 +36,9 @@ class TMainForm : public QMainWindow {
 
 public:
     // Every dialog and modal form goes through dialogs, which must outlive the window.
-    // linkSleep replaces the real waits of the sensor link (tests run them in virtual time).
-    explicit TMainForm(DialogService& dialogs, TSerialCom::Sleeper linkSleep = {}, QWidget* parent = nullptr);
+    // linkHooks replace the real waits of the sensor link and tell a simulated sensor of its
+    // opens (tests run the waits in virtual time).
+    explicit TMainForm(DialogService& dialogs, TSerialCom::Hooks linkHooks = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The language or the port dialog was cancelled during start-up: the program ends.

@@ -35,6 +35,12 @@ void TSerialCom::Sleep(uint32_t milliseconds) const
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void TSerialCom::TellOpened() const
+{
+    if (opened_)
+        opened_();
+}
+
 bool TSerialCom::Close()
 {
     CloseHandleOnly();

@@ -24,6 +24,16 @@ public:
     // Every wait of the protocol goes through the link's sleep, so that a test can run the
     // waits of each link in virtual time.
     using Sleeper = std::function<void(uint32_t milliseconds)>;
+    // Called on the opening thread right after each open of a device, before its line is set.
+    // A simulated sensor in the same process takes every byte written before the open, and
+    // then the open (its RTS pulse), before the call returns: so it follows a reopen in order
+    // with the bytes around it, however late its own thread runs.
+    using OpenListener = std::function<void()>;
+    // What a test puts in place of the real waits and of a peer that learns of opens late.
+    struct Hooks {
+        Sleeper sleep;
+        OpenListener opened;
+    };
 
     TSerialCom() = default;
     virtual ~TSerialCom();
@@ -52,6 +62,12 @@ public:
     OpenError LastOpenError() const { return lastOpenError_; }
     // Replaces the real sleep of this link (an empty function brings it back).
     void SetSleep(Sleeper sleep) { sleep_ = std::move(sleep); }
+    void SetOpenListener(OpenListener opened) { opened_ = std::move(opened); }
+    void SetHooks(Hooks hooks)
+    {
+        SetSleep(std::move(hooks.sleep));
+        SetOpenListener(std::move(hooks.opened));
+    }
     void Sleep(uint32_t milliseconds) const;
     // The time by which the link measures how late a reply is: the steady clock of the
     // operating system, or the clock of a peer that scripts the port.
@@ -68,8 +84,10 @@ private:
     bool OpenNamed(uint32_t baudRate, uint32_t timeoutMs);
     void CloseHandleOnly();
     bool Fail(OpenError error, std::string text = {});
+    void TellOpened() const;
 
     Sleeper sleep_;
+    OpenListener opened_;
     uint8_t portNumber_ = 0;
     bool openedByPath_ = false;
     std::string device_;

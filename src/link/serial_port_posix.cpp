@@ -147,6 +147,7 @@ bool TSerialCom::OpenNamed(uint32_t baudRate, uint32_t timeoutMs)
     if (opened.fd < 0)
         return Fail(opened.error, opened.text);
     handle_ = opened.fd;
+    TellOpened();
     if (!ApplyLineSettings(handle_, baudRate))
         return Fail(OpenError::NotSerialDevice);
     lastOpenError_ = OpenError::None;

@@ -63,6 +63,7 @@ bool TSerialCom::OpenNamed(uint32_t baudRate, uint32_t timeoutMs)
         return Fail(device_.empty() ? OpenError::NoSuchDevice : ErrorOfOpen(code),
             std::system_category().message(static_cast<int>(code)));
     }
+    TellOpened();
     if (GetFileType(Native(handle_)) != FILE_TYPE_CHAR || !SetupComm(Native(handle_), 16, 16)
         || !ApplyLineSettings(Native(handle_), baudRate))
         return Fail(OpenError::NotSerialDevice);

@@ -8,9 +8,9 @@ constexpr uint32_t ReleasePulseMs = 100;
 
 }  // namespace
 
-SensorSession::SensorSession(TSerialCom::Sleeper linkSleep) : link_(std::make_unique<TSSICom>())
+SensorSession::SensorSession(TSerialCom::Hooks linkHooks) : link_(std::make_unique<TSSICom>())
 {
-    link_->SetSleep(std::move(linkSleep));
+    link_->SetHooks(std::move(linkHooks));
     thread_ = std::make_unique<LinkThread>(*link_);
 }
 

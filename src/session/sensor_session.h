@@ -22,7 +22,7 @@ public:
     // The factory number no sensor has: the next sensor found is a new one.
     static constexpr const char* NoFactoryNumber = "XXXXXXXX";
 
-    explicit SensorSession(TSerialCom::Sleeper linkSleep = {});
+    explicit SensorSession(TSerialCom::Hooks linkHooks = {});
     ~SensorSession() override;
 
     // Runs one job on the link thread and returns its result when it is done.

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "../support/qt_printers.h"
 #include "ansi_text.h"
 #include "../support/watched_fifo.h"
 #include "cli_sensor_fixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/qt_printers.h"
 #include "../support/hex_fixtures.h"
 #include "cli_error.h"
 #include "commands.h"

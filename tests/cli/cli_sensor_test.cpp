@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/qt_printers.h"
 #include "cli_sensor_fixture.h"
 #include "parameter_file_store.h"
 #include "serial_port.h"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/qt_printers.h"
 #include "../support/virtual_clock.h"
 #include "control_colours.h"
 #include "dialog_service.h"
@@ -93,15 +94,25 @@ protected:
     {
         AttachSensor(settings);
         StoreSettings(language, Port);
-        form = std::make_unique<TMainForm>(*windowDialogs, [](uint32_t milliseconds) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
-        });
+        form = std::make_unique<TMainForm>(*windowDialogs,
+            TSerialCom::Hooks{[](uint32_t milliseconds) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, LongestRealWaitMs)));
+            },
+                FollowOpens()});
         form->Timer1->stop();
     }
     void StartWindow()
     {
-        form = std::make_unique<TMainForm>(*windowDialogs, clock.Sleeper());
+        form = std::make_unique<TMainForm>(*windowDialogs, TSerialCom::Hooks{clock.Sleeper(), FollowOpens()});
         form->Timer1->stop();  // the test runs the ticks itself
+    }
+    // The window's port tells the simulated sensor of each open, whichever host is attached.
+    TSerialCom::OpenListener FollowOpens()
+    {
+        return [this] {
+            if (host)
+                host->OpenListener()();
+        };
     }
     void Tick(int count = 1)
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/qt_printers.h"
 #include "../support/read_only_folder.h"
 #include "report_engine.h"
 

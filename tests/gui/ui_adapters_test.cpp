@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/qt_printers.h"
 #include "control_colours.h"
 #include "dialog_service.h"
 #include "labeled_edit.h"

@@ -47,6 +47,7 @@ protected:
         host = std::make_unique<sim::PtyHost>(settings);
         host->Start();
         host->LinkAsPort(Port);
+        link.SetOpenListener(host->OpenListener());
         ASSERT_TRUE(link.OpenSensorPort(Port));
         link.SetTimeouts(PatientTimeoutMs);
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -443,6 +444,44 @@ TEST_F(PtyHostTest, ReopenImmediatelyAfterCloseIsNotMissed)
         ProgramSide program(host_.DevicePath(), B4800);
     }
     EXPECT_TRUE(Eventually([&] { return host_.Counts().portOpens == 5; })) << host_.Counts().portOpens;
+}
+
+// A program in this process tells the host of each open. Its reopen is then followed in the
+// order it made it, also while the host's thread is held up (here on the model) with the
+// bytes of both sides of the reopen on the line: the write sent after the reopen that starts
+// the stored stream is not heard, as a sensor streaming hears nothing but PROG.
+TEST_F(PtyHostTest, AReopenToldByTheProgramIsFollowedInOrderHoweverLateTheHostRuns)
+{
+    host_.SetRegister('D', "060119");
+    host_.SetRegister('D', "060119", sim::Bank::Eeprom);  // Mode bit 0 stored
+    const std::string device = host_.DevicePath();
+    TSerialCom port;
+    port.SetOpenListener(host_.OpenListener());
+    ASSERT_TRUE(port.OpenDevice(device, 4800, 200));
+    ASSERT_TRUE(Eventually([&] { return host_.Mode() == sim::SensorMode::Stream; }));
+    ASSERT_TRUE(port.OpenDevice(device, 4800, 200));  // the open that ends it
+    ASSERT_EQ(host_.Mode(), sim::SensorMode::Command);
+
+    std::promise<void> holding;
+    std::thread holder([&] {
+        host_.WithModel([&](sim::SensorModel&) {
+            holding.set_value();
+            std::this_thread::sleep_for(200ms);
+            return 0;
+        });
+    });
+    holding.get_future().wait();
+    const std::string emptyLine = "\r";  // wakes the host, which then waits for the model
+    const std::string write = "DN040018\r";
+    EXPECT_TRUE(port.Write(reinterpret_cast<const uint8_t*>(emptyLine.data()), 1));
+    EXPECT_TRUE(port.OpenDevice(device, 4800, 200));
+    EXPECT_TRUE(port.Write(reinterpret_cast<const uint8_t*>(write.data()), static_cast<uint32_t>(write.size())));
+    holder.join();
+
+    ASSERT_TRUE(host_.WaitForLines(2, 2s));
+    EXPECT_EQ(host_.Mode(), sim::SensorMode::Stream);
+    EXPECT_EQ(host_.Register('D'), "060119") << "the write came after the reopen";
+    EXPECT_EQ(host_.Counts().portOpens, 3);
 }
 
 TEST_F(PtyHostTest, UnplugFailsTheProgramsPortAndReplugPowersTheSensorUp)

@@ -5,4 +5,4 @@ add_executable(app_rules_tests
   ${CMAKE_CURRENT_LIST_DIR}/presentation_test.cpp
 )
 target_link_libraries(app_rules_tests PRIVATE ssi_app_rules GTest::gtest_main)
-gtest_discover_tests(app_rules_tests)
+gtest_discover_tests(app_rules_tests PROPERTIES TIMEOUT 30)

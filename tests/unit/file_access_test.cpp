@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "../support/qt_printers.h"
 #include "../support/file_size_limit.h"
 #include "../support/watched_fifo.h"
 #include "file_access.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/qt_printers.h"
 #include "../support/read_only_folder.h"
 #include "ansi_text.h"
 #include "parameter_file.h"
