@@ -540,7 +540,9 @@ void BM_SensorTestStream(benchmark::State& state)
         window->Sensor().SetFaults({});
         const Clock::time_point start = Clock::now();
         const Milliseconds cpuBefore = ProgramCpuSoFar();
+        const Milliseconds stolenBefore = StolenSoFar();
         const Liveliness streaming = MeasureFor(kStreamDuration);
+        const Milliseconds stolen = StolenSoFar() - stolenBefore;
         const double cpuShare = (ProgramCpuSoFar() - cpuBefore) / Milliseconds(Clock::now() - start);
         if (!SettleStream())
             return state.SkipWithError("the stream did not settle");
@@ -561,6 +563,9 @@ void BM_SensorTestStream(benchmark::State& state)
         state.counters["cpu_share_quiet"] = quietCpuShare;
         state.counters["gap_p99_ms"] = streaming.GapPercentileMs(0.99);
         state.counters["max_gap_ms"] = streaming.maxGapMs;
+        state.counters["max_gap_queued_ms"] = streaming.maxGapQueuedMs;
+        state.counters["max_work_ms"] = streaming.maxWorkMs;
+        state.counters["host_stole_ms"] = stolen.count();
         state.counters["quiet_gap_p99_ms"] = quiet.GapPercentileMs(0.99);
         state.counters["quiet_max_gap_ms"] = quiet.maxGapMs;
         state.counters["input_delay_max_ms"] = streaming.MaxInputDelayMs();

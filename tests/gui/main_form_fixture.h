@@ -87,9 +87,10 @@ protected:
         StoreSettings(language, Port, factoryKey);
         StartWindow();
     }
-    // The protocol's waits pass in a short real time rather than none: the simulated sensor
-    // must see each reopen of the port (its RTS pulse) before the bytes sent after it, as a
-    // real sensor does across the pulse.
+    // The protocol's waits pass in a short real time rather than none, for the windows of the
+    // stream and the bootloader, whose sensor works on the wire's time while the program
+    // waits (the order of a reopen and the bytes around it holds in any case: the port tells
+    // the sensor of each open).
     void StartWithShortRealWaits(const sim::SensorSettings& settings, int language)
     {
         AttachSensor(settings);

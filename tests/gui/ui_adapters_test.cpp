@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,14 @@ int CheckedButtons(const TRadioGroup& group)
     for (int i = 0; i < group.items().size(); ++i)
         checked += group.button(i)->isChecked();
     return checked;
+}
+
+// What a failed assertion on the controls' texts shows.
+TEST(QtPrinters, TextsPrintAsQuotedTextAndListsAsListsOfThem)
+{
+    EXPECT_EQ(testing::PrintToString(QString("COM 97")), "\"COM 97\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{"Ja", "Nein"}), "{\"Ja\", \"Nein\"}");
+    EXPECT_EQ(testing::PrintToString(std::vector<QString>{"OK"}), "{ \"OK\" }");
 }
 
 TEST(RadioGroup, ProgramAndUserChangesEmitOnlyRealIndexChanges)

@@ -62,9 +62,10 @@ protected:
         host->Stop();
     }
 
-    // The waits are recorded and pass in a short real time rather than none: the simulated
-    // sensor must see each reopen of the port (its RTS pulse) before the bytes sent after
-    // it, as a real sensor does across the pulse. afterWait runs after each wait.
+    // The waits are recorded and pass in a short real time rather than none, for the tests
+    // of the stream and the bootloader, whose sensor works on the wire's time while the
+    // program waits (the order of a reopen and the bytes around it holds in any case: the
+    // port tells the sensor of each open). afterWait runs after each wait.
     void PassWaitsInShortRealTime(std::function<void(uint32_t milliseconds)> afterWait = {})
     {
         link.SetSleep([record = clock.Sleeper(), afterWait = std::move(afterWait)](uint32_t milliseconds) {
