@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,7 +206,9 @@ TEST_F(SerialPort, OpenByPathSaysWhyItFailed)
 // The test plays an adapter that passes the replies to all five firmware attempts on after
 // the query has given up, 50 ms apart as the attempts went out: the model query goes out
 // only after them and reads its own reply. The replies are timed from the first one, so
-// that a busy machine delays one reply and not every later one as well.
+// that a late reply delays no later one; and the adapter keeps its time as the simulated
+// sensor does, at real-time priority where the system allows it, so that the other tests
+// running beside this one do not make its replies late.
 TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
 {
     VirtualClock clock;
@@ -215,6 +219,9 @@ TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
     ReadFromMaster(5 * 3);
 
     std::thread adapter([this] {
+        sched_param priority{};
+        priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
         usleep(20000);
         const auto first = std::chrono::steady_clock::now();
         for (int reply = 0; reply < 5; ++reply) {
@@ -222,6 +229,7 @@ TEST_F(SerialPort, LateRepliesToAnotherCommandAreWaitedForAndNeverTaken)
             ASSERT_EQ(write(master, "3C6D29\r", 7), 7);
         }
         EXPECT_EQ(ReadFromMaster(3), "LA\r");
+        usleep(5000);  // a sensor answers after its reply delay, never before the link's purge
         ASSERT_EQ(write(master, "KH0500\r", 7), 7);
     });
     EXPECT_TRUE(link.ReadModel());
