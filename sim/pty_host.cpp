@@ -617,7 +617,10 @@ PtyHost::OutgoingReply PtyHost::HearLine(std::string_view& bytes, Clock::time_po
 }
 
 // The bootloader hears each byte one character time of its rate after the one before, and
-// hears nothing at another rate. It goes on hearing while it programs and answers.
+// hears nothing at another rate. It goes on hearing while it programs and answers. Like a
+// command's reply, its answer leaves no sooner than the reply delay after the record: the
+// program purges its input right after each record, and a pty, unlike a wire, lets that
+// purge come late when the program's thread is held up.
 PtyHost::OutgoingReply PtyHost::HearRecordBytes(std::string_view& bytes, Clock::time_point arrival)
 {
     const std::string_view offered = bytes;
@@ -631,7 +634,8 @@ PtyHost::OutgoingReply PtyHost::HearRecordBytes(std::string_view& bytes, Clock::
     recordHeardUntil_ = std::max(recordHeardUntil_, arrival) + kBootloaderCharacterTime * static_cast<int64_t>(taken);
     if (!reply)
         return {};
-    return {reply->bytes, recordHeardUntil_ + reply->delay, latency_, kBootloaderCharacterTime, false};
+    return {reply->bytes, recordHeardUntil_ + std::max<Clock::duration>(reply->delay, replyDelay_), latency_,
+        kBootloaderCharacterTime, false};
 }
 
 // Bytes that arrive while the sensor is busy with a reply are logged but never carried out.
