@@ -420,8 +420,10 @@ TEST_F(BootloaderHost, TakesPagesAtItsRateAndTheEndMarkerGivesTheSensorBack)
         EXPECT_EQ(program->Receive(1, 2000ms), "r") << "page " << page;
         EXPECT_GE(Clock::now() - sent, 132 * 260us + sim::kPageProgrammingTime) << "the record and 'r' at 38400 baud";
     }
+    const auto endSent = Clock::now();
     program->Send(simtest::kEndMarker);
     EXPECT_EQ(program->Receive(1, 2000ms), "@");
+    EXPECT_GE(Clock::now() - endSent, 3 * 260us + 5ms) << "the marker, the reply delay and '@' at 38400 baud";
     EXPECT_EQ(host_.Flash(), expected);
     EXPECT_EQ(host_.Counts().pagesWritten, 3);
     EXPECT_EQ(host_.Mode(), sim::SensorMode::Command);
