@@ -138,10 +138,11 @@ protected:
         const std::vector<std::string> sent = Sent();
         return static_cast<int>(std::count(sent.begin(), sent.end(), command));
     }
-    // For commands that get no reply: the simulator may not have taken them yet.
+    // For commands that get no reply: the simulator may not have taken them yet. The bound
+    // is generous for a loaded machine under the sanitizers; a met condition ends at once.
     static bool Eventually(const std::function<bool()>& condition)
     {
-        for (int attempt = 0; attempt < 200 && !condition(); ++attempt)
+        for (int attempt = 0; attempt < 2000 && !condition(); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return condition();
     }

@@ -206,7 +206,7 @@ TEST_F(MainWindow, CloseThatCannotStoreLetsTheUserStayOrQuit)
     EXPECT_EQ(host->Register('D').substr(4), "18");
     dialogs.answers = {DialogAnswer::Yes};
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(host->Counts().commit, 1);
+    EXPECT_TRUE(Eventually([&] { return host->Counts().commit == 1; }));
     EXPECT_EQ(host->Register('D', sim::Bank::Eeprom).substr(4), "18");
     form.reset();
     host->Stop();
