@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <span>
 
@@ -69,31 +68,37 @@ HexInfoArguments ParseHexInfoArguments(Arguments arguments)
     return parsed;
 }
 
-std::string HexAddress(uint16_t address)
+const char* FitText(ApplicationFit fit)
 {
-    std::array<char, 7> text{};
-    std::snprintf(text.data(), text.size(), "0x%04X", address);
-    return text.data();
+    switch (fit) {
+    case ApplicationFit::Fits:
+        return "fits";
+    case ApplicationFit::TooBig:
+        return "too big";
+    case ApplicationFit::ReachesBootloader:
+        return "reaches into the bootloader section";
+    }
+    return "";
 }
 
-void PrintImage(Session& session, const FirmwareImage& image, const FirmwareTarget& target, bool fits)
+void PrintImage(Session& session, const FirmwareImage& image, const FirmwareTarget& target, ApplicationFit fit)
 {
     const uint32_t imageBytes = image.PageCount * static_cast<uint32_t>(target.RecordSize);
     if (!session.Json()) {
-        for (const std::string& line : InfoBoxLines(image, target))
+        for (const std::string& line : InfoBoxLines(image, target, 0))
             session.Out() << line << '\n';
-        session.Out() << "First page address: " << HexAddress(FirstPageAddress(image)) << '\n'
-                      << "Application limit: " << target.ApplicationLimit << " bytes, image " << imageBytes
-                      << " bytes: " << (fits ? "fits" : "too big") << '\n';
+        session.Out() << "Application limit: " << target.ApplicationLimit << " bytes, image " << imageBytes
+                      << " bytes: " << FitText(fit) << '\n';
         return;
     }
     const uint32_t bytesToWrite = image.PageCount * static_cast<uint32_t>(target.PageBytes);
     const std::array members = {"\"pages\": " + std::to_string(image.PageCount),
         "\"bytesTotal\": " + std::to_string(image.BytesTotal), "\"bytesToWrite\": " + std::to_string(bytesToWrite),
         "\"wordsToWrite\": " + std::to_string(bytesToWrite / 2),
-        "\"firstPageAddress\": " + JsonString(HexAddress(FirstPageAddress(image))),
+        "\"firstPageAddress\": " + JsonString(HexAddressText(FirstPageAddress(image))),
         "\"applicationLimit\": " + std::to_string(target.ApplicationLimit),
-        "\"imageBytes\": " + std::to_string(imageBytes), std::string("\"fits\": ") + (fits ? "true" : "false")};
+        "\"imageBytes\": " + std::to_string(imageBytes),
+        std::string("\"fits\": ") + (fit == ApplicationFit::Fits ? "true" : "false")};
     session.Out() << JsonObject(members) << '\n';
 }
 
@@ -109,14 +114,16 @@ std::string ReadHexText(const std::string& file)
     return std::get<QByteArray>(read).toStdString();
 }
 
-std::string RefusalMessage(const std::string& file, const HexLoad& load)
+void CheckApplicationArea(const std::string& file, const FirmwareImage& image, const FirmwareTarget& target)
 {
-    std::string message = file + ": " + HexRefusalText(load.refusal).english;
-    if (load.line > 0)
-        message += " (line " + std::to_string(load.line);
-    if (load.badChecksumRecords > 1)
-        message += ", " + std::to_string(load.badChecksumRecords) + " records with a wrong checksum";
-    return load.line > 0 ? message + ")" : message;
+    switch (FitApplicationArea(image, target)) {
+    case ApplicationFit::Fits:
+        return;
+    case ApplicationFit::TooBig:
+        FailBadInput(file + ": " + texts::FileTooBig.text.english);
+    case ApplicationFit::ReachesBootloader:
+        FailBadInput(file + ": " + texts::ReachesBootloader.text.english + " " + ApplicationAreaText(image, target, 0));
+    }
 }
 
 void RunHexInfo(Session& session, Arguments arguments)
@@ -128,11 +135,9 @@ void RunHexInfo(Session& session, Arguments arguments)
     const auto image = std::make_unique<FirmwareImage>();
     const HexLoad load = LoadHexImage(text, target, *image);
     if (load.refusal != HexRefusal::None)
-        FailBadInput(RefusalMessage(parsed.file, load));
-    const bool fits = !ExceedsApplicationLimit(*image, target);
-    PrintImage(session, *image, target, fits);
-    if (!fits)
-        FailBadInput(parsed.file + ": " + texts::FileTooBig.text.english);
+        FailBadInput(HexRefusalReport(parsed.file, load, 0));
+    PrintImage(session, *image, target, FitApplicationArea(*image, target));
+    CheckApplicationArea(parsed.file, *image, target);
 }
 
 }  // namespace cli

@@ -10,8 +10,9 @@ namespace cli {
 // The text of a firmware file: a regular file of at most MaxHexFileBytes, else bad input.
 std::string ReadHexText(const std::string& file);
 
-// Why the file was refused, with the line that says so: "FILE: reason (line N)".
-std::string RefusalMessage(const std::string& file, const HexLoad& load);
+// An image that does not lie below the bootloader is bad input: "FILE: File too big!" or
+// "FILE: File reaches into the bootloader section! ..." with where it ends.
+void CheckApplicationArea(const std::string& file, const FirmwareImage& image, const FirmwareTarget& target);
 
 // hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]: the download
 // image a firmware file gives for the microcontroller and bootloader named (by default those

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "bootloader_download.h"
 #include "cli_error.h"
@@ -35,7 +36,7 @@ void LoadImage(const std::string& file, const std::string& text, const FirmwareT
 {
     const HexLoad load = LoadHexImage(text, target, image);
     if (load.refusal != HexRefusal::None)
-        FailBadInput(RefusalMessage(file, load));
+        FailBadInput(HexRefusalReport(file, load, 0));
 }
 
 void PrintLines(Session& session, const std::vector<std::string>& lines)
@@ -91,30 +92,29 @@ bool ShowOldFirmware(Session& session, bool yes)
     return true;
 }
 
-// "Page n of N", rewritten in place on stderr.
+// "page n of N, attempt a of 11", rewritten in place on stderr.
 class PageProgress {
 public:
-    PageProgress(uint32_t pages, uint32_t recordSize) : pages_(pages), recordSize_(recordSize) { }
+    explicit PageProgress(uint32_t pages) : pages_(pages) { }
     ~PageProgress()
     {
-        if (shown_)
+        if (shownLength_ > 0)
             std::cerr << '\n' << std::flush;
     }
     PageProgress(const PageProgress&) = delete;
     PageProgress& operator=(const PageProgress&) = delete;
 
-    void Show(uint32_t gauge)
+    void Show(uint32_t page, int attempt)
     {
-        // The image's length after the end marker may end inside the last record.
-        const uint32_t page = std::min((gauge + recordSize_ - 1) / recordSize_, pages_);
-        std::cerr << "\rPage " << page << " of " << pages_ << std::flush;
-        shown_ = true;
+        const std::string text = PageAttemptText(page + 1, pages_, attempt, 0);
+        // Spaces cover what is left of a longer line before.
+        std::cerr << '\r' << text << std::string(shownLength_ - std::min(shownLength_, text.size()), ' ') << std::flush;
+        shownLength_ = text.size();
     }
 
 private:
     const uint32_t pages_;
-    const uint32_t recordSize_;
-    bool shown_ = false;
+    std::size_t shownLength_ = 0;
 };
 
 DownloadResult Download(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target, bool forced)
@@ -129,11 +129,14 @@ DownloadResult Download(TSSICom& link, const FirmwareImage& image, const Firmwar
     case BootloaderEntry::PortNotAvailable:
         FailMessage(texts::PortNotAvailable, ExitCode::LinkFailed);
     }
-    PageProgress progress(image.PageCount, static_cast<uint32_t>(target.RecordSize));
-    return SendImage(
-        link, image, target, [&progress](uint32_t gauge) { progress.Show(gauge); }, StopSignals::Requested);
+    PageProgress progress(image.PageCount);
+    return SendImage(link, image, target,
+        {.attempt = [&progress](uint32_t page, int attempt) { progress.Show(page, attempt); },
+            .progress = [](uint32_t) {},
+            .stopped = StopSignals::Requested});
 }
 
+// A complete download is confirmed by the version the sensor then answers with.
 void ReportDownload(Session& session, const DownloadResult& result, uint32_t pages)
 {
     switch (result.outcome) {
@@ -141,10 +144,13 @@ void ReportDownload(Session& session, const DownloadResult& result, uint32_t pag
         if (result.finalAnswer != FirmwareComplete)
             FailMessage(texts::DownloadUndefinedEnd, ExitCode::LinkFailed);
         session.Out() << texts::DownloadSuccessful.text.english << '\n';
-        return;
+        if (const auto version = ReadNewFirmware(session.Link())) {
+            session.Out() << texts::DownloadNewFirmware.english << *version << '\n';
+            return;
+        }
+        FailLink(texts::NewFirmwareUnreadable.english);
     case DownloadResult::Outcome::PageRefused:
-        FailLink(std::string(PageAnswerMessage(result.lastAnswer).text.english) + " (page "
-            + std::to_string(result.failedPage + 1) + " of " + std::to_string(pages) + ")");
+        FailLink(RefusedPageReport(result, pages, 0));
     case DownloadResult::Outcome::Stopped:
         FailLink(texts::DownloadStoppedLine.english);
     }
@@ -169,9 +175,8 @@ void RunFlash(Session& session, Arguments arguments)
     FirmwareTarget target;
     Detect(session, target);
     LoadImage(parsed.file, text, target, *image);
-    PrintLines(session, InfoBoxLines(*image, target));
-    if (ExceedsApplicationLimit(*image, target))
-        FailMessage(texts::FileTooBig, ExitCode::BadInput);
+    PrintLines(session, InfoBoxLines(*image, target, 0));
+    CheckApplicationArea(parsed.file, *image, target);
     if (!parsed.yes && !Confirmed(session, "Flash " + parsed.file + " into the sensor?")) {
         // As before a download: the wake-up brings a sensor still in its bootloader back.
         link.WakeUp();

@@ -8,13 +8,15 @@
 
 #include "../tests/support/hex_fixtures.h"
 #include "firmware_image.h"
+#include "firmware_texts.h"
 #include "require.h"
 
 // Any bytes as the text of a HEX file, loaded for an ATMega162 and for an ATMega8515 into
 // the same image, so that a refused file must also drop the image of the input before.
-// A loaded image must fit the store, be made of whole page records whose checksums hold,
-// end as the download expects, and be rebuilt exactly from its own data written as a
-// plain HEX file; a refused one must leave the image empty.
+// A loaded image must fit the store, start on a page, be made of whole page records whose
+// checksums hold, end as the download expects, and be rebuilt exactly from its own pages
+// written as a plain HEX file; a refused one must leave the image empty and be reported
+// with its line.
 namespace {
 
 FirmwareTarget Identified(char microcontroller, char bootloader)
@@ -41,14 +43,14 @@ void CheckPages(const FirmwareImage& image, const FirmwareTarget& target)
     Require(image.PageCount > 0, "a loaded image has pages");
     Require(recordBytes <= ImageStoreBytes, "the page records fit the store");
     const auto pageBytes = static_cast<uint32_t>(target.PageBytes);
-    const bool filled = static_cast<uint32_t>(image.BytesTotal) % pageBytes != 0;
-    Require(image.BytesTotal > 0 && static_cast<uint32_t>(image.BytesTotal) <= image.PageCount * pageBytes
-            && static_cast<uint32_t>(image.BytesTotal) > (image.PageCount - 1) * pageBytes,
-        "BytesTotal lies within the last page");
-    Require(image.ImageLength == (filled ? recordBytes - 1 : recordBytes + 2) && image.ImageLength <= ImageStoreBytes,
+    Require(image.BytesTotal > 0 && static_cast<uint32_t>(image.BytesTotal) <= image.PageCount * pageBytes,
+        "BytesTotal counts no more than the pages hold");
+    Require((image.ImageLength == recordBytes - 1 || image.ImageLength == recordBytes + 2)
+            && image.ImageLength <= ImageStoreBytes,
         "ImageLength leaves out the last checksum, or counts the next page's address");
 
     const uint16_t first = FirstPageAddress(image);
+    Require(first % pageBytes == 0, "the first page starts on a page boundary");
     for (uint32_t page = 0; page < image.PageCount; ++page) {
         const auto* record = image.ImageStore.data() + page * static_cast<std::size_t>(target.RecordSize);
         Require((record[0] << 8 | record[1]) == static_cast<uint16_t>(first + page * pageBytes),
@@ -58,23 +60,22 @@ void CheckPages(const FirmwareImage& image, const FirmwareTarget& target)
             sum = static_cast<uint8_t>(sum + record[2 + index]);
         Require(record[2 + pageBytes] == sum, "a page record's checksum is the sum of its data");
     }
-    const std::vector<uint8_t> data = PageData(image, target);
-    for (std::size_t index = static_cast<std::size_t>(image.BytesTotal); index < data.size(); ++index)
-        Require(data[index] == 0xFF, "the last page is filled with 0xFF");
+    const ApplicationFit fit = FitApplicationArea(image, target);
+    Require((fit == ApplicationFit::Fits) == (ImageEnd(image, target) <= ApplicationEnd(target)),
+        "an image fits exactly when its last page ends below the bootloader");
 }
 
-// The image's own data written as a HEX file of 16-byte records loads into the same image.
+// The image's pages written as a HEX file of 16-byte records load into the same pages.
 void CheckRebuilt(const FirmwareImage& image, const FirmwareTarget& target)
 {
-    std::vector<uint8_t> data = PageData(image, target);
-    data.resize(static_cast<std::size_t>(image.BytesTotal));
+    const std::vector<uint8_t> data = PageData(image, target);
     static auto rebuilt = std::make_unique<FirmwareImage>();
     const HexLoad load = LoadHexImage(hex_fixtures::HexFile(FirstPageAddress(image), data), target, *rebuilt);
-    Require(load.refusal == HexRefusal::None, "the image's data written again is a sound file");
-    Require(rebuilt->ImageLength == image.ImageLength && rebuilt->PageCount == image.PageCount
-            && rebuilt->BytesTotal == image.BytesTotal
-            && std::memcmp(rebuilt->ImageStore.data(), image.ImageStore.data(), ImageStoreBytes) == 0,
-        "the image's data written again gives the same image");
+    Require(load.refusal == HexRefusal::None, "the image's pages written again are a sound file");
+    const std::size_t recordBytes = image.PageCount * static_cast<std::size_t>(target.RecordSize);
+    Require(rebuilt->PageCount == image.PageCount
+            && std::memcmp(rebuilt->ImageStore.data(), image.ImageStore.data(), recordBytes) == 0,
+        "the image's pages written again give the same page records");
 }
 
 void CheckRefused(const FirmwareImage& image, const HexLoad& load, std::string_view text)
@@ -84,6 +85,10 @@ void CheckRefused(const FirmwareImage& image, const HexLoad& load, std::string_v
         "a record with a wrong checksum refuses the file for it, as no other fault lets the reading go on");
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     Require(load.line >= 0 && load.line <= lines, "the line of the fault is a line of the file");
+    const std::string report = HexRefusalReport("f.hex", load, 0);
+    Require(report.starts_with("f.hex: ") && report.size() > 7, "a refused file is reported with its reason");
+    Require((load.line > 0) == (report.find(" (line " + std::to_string(load.line)) != std::string::npos),
+        "the report names the line of the fault when there is one");
 }
 
 }  // namespace
@@ -102,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         } else {
             CheckRefused(*image, load, text);
         }
-        Require(InfoBoxLines(*image, target).size() == 4, "the InfoBox has four lines");
+        Require(InfoBoxLines(*image, target, 1).size() == 5, "the InfoBox has five lines");
     }
     const HexLoad unsupported = LoadHexImage(text, Identified('A', 'X'), *image);
     Require(unsupported.refusal == HexRefusal::UnsupportedDevice && image->PageCount == 0,

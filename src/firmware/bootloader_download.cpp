@@ -1,6 +1,9 @@
 #include "bootloader_download.h"
 
+#include <algorithm>
 #include <array>
+
+#include "catalogue.h"
 
 namespace {
 
@@ -47,18 +50,46 @@ PageAnswer ReadAnswer(TSSICom& link)
     return std::nullopt;
 }
 
-// Sends the record until the bootloader accepts it, at most PageAttempts times. A silent
-// attempt leaves the answer of the attempt before it.
-PageAnswer SendPage(TSSICom& link, const uint8_t* record, uint32_t recordSize, uint32_t& writes)
+// One byte within timeoutMs, read in slices of at most StopCheckMs with a look at the stop
+// before each: none when the bootloader stays silent, the port fails or the stop comes.
+// The port's time-out is timeoutMs again afterwards.
+PageAnswer AwaitAnswer(TSSICom& link, uint32_t timeoutMs, const std::function<bool()>& stopped)
 {
     PageAnswer answer;
-    for (int attempt = 0; attempt < PageAttempts && answer != PageAccepted; ++attempt) {
+    for (uint32_t waited = 0; waited < timeoutMs && !answer && !stopped();) {
+        const uint32_t slice = std::min(StopCheckMs, timeoutMs - waited);
+        link.SetTimeouts(slice);
+        answer = ReadAnswer(link);
+        waited += slice;
+    }
+    link.SetTimeouts(timeoutMs);
+    return answer;
+}
+
+struct PageOutcome {
+    PageAnswer answer;
+    bool stopped = false;
+};
+
+// Sends the record until the bootloader accepts it, at most PageAttempts times. A silent
+// attempt leaves the answer of the attempt before it.
+PageOutcome SendPage(TSSICom& link, uint32_t page, const uint8_t* record, uint32_t recordSize,
+    const DownloadObserver& observer, uint32_t& writes)
+{
+    const uint32_t timeoutMs = link.TimeoutMs();
+    PageOutcome outcome;
+    for (int attempt = 1; attempt <= PageAttempts && outcome.answer != PageAccepted; ++attempt) {
+        if (observer.stopped()) {
+            outcome.stopped = true;
+            return outcome;
+        }
+        observer.attempt(page, attempt);
         link.WriteRaw(record, recordSize);
         ++writes;
-        if (const PageAnswer read = ReadAnswer(link))
-            answer = read;
+        if (const PageAnswer read = AwaitAnswer(link, timeoutMs, observer.stopped))
+            outcome.answer = read;
     }
-    return answer;
+    return outcome;
 }
 
 }  // namespace
@@ -104,6 +135,14 @@ std::optional<std::string> ReadOldFirmware(TSSICom& link)
     return FirmwareVersionText(link.Parameter.FirmwareVersion.Value);
 }
 
+std::optional<std::string> ReadNewFirmware(TSSICom& link)
+{
+    link.WakeUp();
+    if (!link.ReadFirmwareVersion())
+        return std::nullopt;
+    return FirmwareVersionText(link.Parameter.FirmwareVersion.Value);
+}
+
 BootloaderEntry EnterDownload(TSSICom& link, bool forced)
 {
     if (!link.EnterBootloader() && !forced)
@@ -115,34 +154,34 @@ BootloaderEntry EnterDownload(TSSICom& link, bool forced)
     return BootloaderEntry::Ready;
 }
 
-DownloadResult SendImage(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target,
-    const std::function<void(uint32_t gauge)>& progress, const std::function<bool()>& stopped)
+DownloadResult SendImage(
+    TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target, const DownloadObserver& observer)
 {
     DownloadResult result;
     const auto recordSize = static_cast<uint32_t>(target.RecordSize);
     for (uint32_t page = 0; page < image.PageCount; ++page) {
-        if (stopped()) {
+        const PageOutcome outcome
+            = SendPage(link, page, image.ImageStore.data() + page * recordSize, recordSize, observer, result.writes);
+        if (outcome.stopped) {
             result.outcome = DownloadResult::Outcome::Stopped;
             link.ReopenForCommands();
             return result;
         }
-        const PageAnswer answer
-            = SendPage(link, image.ImageStore.data() + page * recordSize, recordSize, result.writes);
-        if (answer != PageAccepted) {
+        if (outcome.answer != PageAccepted) {
             result.outcome = DownloadResult::Outcome::PageRefused;
             result.failedPage = page;
-            result.lastAnswer = answer;
+            result.lastAnswer = outcome.answer;
             link.ReopenForCommands();
             return result;
         }
         ++result.pagesSent;
-        progress((page + 1) * recordSize);
+        observer.progress((page + 1) * recordSize);
     }
     link.WriteRaw(EndMarker.data(), EndMarker.size());
     ++result.writes;
     result.finalAnswer = ReadAnswer(link);
     link.ReopenForCommands();
-    progress(image.ImageLength);
+    observer.progress(image.ImageLength);
     return result;
 }
 
@@ -160,4 +199,11 @@ const BilingualMessage& PageAnswerMessage(PageAnswer answer)
     default:
         return texts::DownloadUndefinedAnswer;
     }
+}
+
+std::string RefusedPageReport(const DownloadResult& result, uint32_t pages, uint8_t languageCode)
+{
+    const BilingualText& text = PageAnswerMessage(result.lastAnswer).text;
+    return Pick(text, languageCode).value_or(text.english) + " "
+        + RefusedPageText(result.failedPage + 1, pages, languageCode);
 }

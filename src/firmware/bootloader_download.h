@@ -17,6 +17,9 @@
 inline constexpr uint32_t BootloaderBaudRate = 38400;
 inline constexpr uint32_t BootloaderTimeoutMs = 4000;
 inline constexpr int PageAttempts = 11;
+// A wait for a page's answer asks this often whether the download is to stop, so that a
+// stop acts well within a second also while a page goes unanswered.
+inline constexpr uint32_t StopCheckMs = 250;
 
 enum class DetectionOutcome {
     Found,             // the target is filled; the port is back at the standard settings
@@ -45,6 +48,10 @@ std::string FirmwareVersionText(int32_t version);
 // wake-up, and when the sensor does not answer there is no text.
 std::optional<std::string> ReadOldFirmware(TSSICom& link);
 
+// After a completed download, on a port at the standard settings: wakes the sensor up and
+// reads the version of the firmware it now runs. No text when the sensor does not answer.
+std::optional<std::string> ReadNewFirmware(TSSICom& link);
+
 enum class BootloaderEntry {
     Ready,             // at 38400 baud, after the RTS pulse, the purge and the identification
     EntryFailed,       // "Activate Bootloader failed!" (only when not forced)
@@ -70,7 +77,7 @@ struct DownloadResult {
     enum class Outcome {
         Completed,    // every page took "r" and the end marker was sent; see finalAnswer
         PageRefused,  // the page failedPage took no "r" in 11 attempts; lastAnswer says why
-        Stopped,      // stopped between two pages at the user's wish
+        Stopped,      // stopped at the user's wish, before an attempt or while one awaited its answer
     } outcome
         = Outcome::Completed;
     uint32_t failedPage = 0;
@@ -80,9 +87,22 @@ struct DownloadResult {
     uint32_t writes = 0;  // WriteRaw calls, the end marker included
 };
 
+// The message of the refused page's last answer followed by RefusedPageText: the line the
+// window's list and the command line show (English for codes without texts).
+std::string RefusedPageReport(const DownloadResult& result, uint32_t pages, uint8_t languageCode);
+
+// What a download tells and asks while it runs.
+struct DownloadObserver {
+    // Before each attempt: the page (from 0) and the attempt (from 1).
+    std::function<void(uint32_t page, int attempt)> attempt;
+    // The gauge value after each accepted page, and ImageLength after the end marker.
+    std::function<void(uint32_t gauge)> progress;
+    // Asked before each attempt and at least every StopCheckMs while an answer is awaited.
+    std::function<bool()> stopped;
+};
+
 // Sends page after page (up to 11 attempts each, until "r"), then 0xFF 0xFF and reads the
-// final answer, and reopens the port at the standard settings whatever happened. Tells
-// the gauge value after each accepted page and ImageLength after the end marker. stopped()
-// is asked before each page.
-DownloadResult SendImage(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target,
-    const std::function<void(uint32_t gauge)>& progress, const std::function<bool()>& stopped);
+// final answer, and reopens the port at the standard settings whatever happened. Each
+// answer is awaited for the port's time-out T (4000 ms after EnterDownload).
+DownloadResult SendImage(
+    TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target, const DownloadObserver& observer);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,24 +53,32 @@ public:
     const FirmwareImage& Image() const { return image_; }
 
 private:
-    // What the link thread hands back at the end of a download.
+    // What the link thread shares with the window during a download, and how it ended.
     struct DownloadRun;
+    struct DownloadEnd;
 
+    void TakeSensor(const std::string& factoryNumber);
     void DetectBootloader();
-    std::optional<QByteArray> ReadHexFile();
-    void LoadImage(const QByteArray& text);
+    struct HexFile {
+        std::string name;  // without its folder
+        QByteArray text;
+    };
+    std::optional<HexFile> ReadHexFile();
+    void LoadImage(const HexFile& file);
+    bool FitsApplicationArea();
     bool ReadOldFirmware();
     void StartDownload(bool forced);
+    static DownloadEnd Download(TSSICom& link, DownloadRun& run, const std::function<bool()>& stopped);
     void ShowGauge();
     void FinishDownload();
-    void ShowDownloadResult(std::optional<BootloaderEntry> entry, const std::optional<DownloadResult>& result);
+    void ShowDownloadEnd(const DownloadEnd& end, uint32_t pages);
 
     void AddDownloadLine(const std::string& line);
     void AddDownloadLine(const BilingualText& line);
     void ReplaceLastDownloadLine(const BilingualText& line);
     std::string LineText(const BilingualText& line) const;
     std::optional<DialogAnswer> Show(const BilingualMessage& message, DialogButtons buttons = DialogButtons::Ok,
-        DialogIcon icon = DialogIcon::Error);
+        DialogIcon icon = DialogIcon::Error, const QString& detail = {});
 
     SensorSession& session_;
     DialogService& dialogs_;
@@ -77,6 +86,9 @@ private:
     TFirmwarePage& page_;
     FirmwareTarget target_;
     FirmwareImage image_;
+    // The factory number of the sensor the target, image and lists belong to; empty while
+    // no identified sensor has been worked on.
+    std::string pageSensor_;
     std::shared_ptr<DownloadRun> download_;
     QTimer gaugeTimer_;
     std::unique_ptr<WaitCursor> downloading_;

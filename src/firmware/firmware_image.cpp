@@ -1,6 +1,8 @@
 #include "firmware_image.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -43,12 +45,15 @@ template <typename Row, std::size_t Size> const Row* FindLetter(const Row (&tabl
     return found == std::end(table) ? nullptr : found;
 }
 
-// The record types of the HEX format that a 16-bit image can hold.
+// The record types of the HEX format that a 16-bit image can hold. A start address
+// means nothing to the bootloader, which starts the application at 0.
 enum RecordType : uint8_t {
     DataRecord = 0,
     EndOfFileRecord = 1,
     ExtendedSegmentAddressRecord = 2,
-    ExtendedLinearAddressRecord = 4
+    StartSegmentAddressRecord = 3,
+    ExtendedLinearAddressRecord = 4,
+    StartLinearAddressRecord = 5
 };
 
 struct Record {
@@ -115,11 +120,12 @@ std::size_t MaxDataBytes(int pageBytes)
     return pages * recordSize + 2 <= ImageStoreBytes ? bytes : bytes - 1;
 }
 
-// The file's data as one block from the first data record's address on, the gaps between
-// records filled with erased flash.
+// The file's data as one block from the start of the first data record's page on, the
+// bytes before that record and the gaps between records filled with erased flash: the
+// bootloader writes whole pages only.
 class HexReader {
 public:
-    explicit HexReader(std::size_t maxDataBytes) : maxDataBytes_(maxDataBytes) { }
+    HexReader(int pageBytes, std::size_t maxDataBytes) : pageBytes_(pageBytes), maxDataBytes_(maxDataBytes) { }
 
     // False once the end record has been read or the file is refused for good.
     bool TakeLine(std::string_view line, int number)
@@ -149,6 +155,8 @@ public:
 
     uint16_t FirstAddress() const { return firstAddress_; }
     const std::vector<uint8_t>& Data() const { return data_; }
+    // The data bytes of the records, without the filler.
+    std::size_t FileBytes() const { return fileBytes_; }
 
 private:
     // Keeps the first fault; false for a fault that ends the reading.
@@ -174,6 +182,9 @@ private:
             if (std::ranges::any_of(record.data, [](uint8_t byte) { return byte != 0; }))
                 return Refuse(HexRefusal::ExtendedAddress, number);
             return true;
+        case StartSegmentAddressRecord:
+        case StartLinearAddressRecord:
+            return true;
         default:
             return Refuse(HexRefusal::UnknownRecordType, number);
         }
@@ -182,7 +193,7 @@ private:
     bool TakeData(const Record& record, int number)
     {
         if (!dataSeen_) {
-            firstAddress_ = record.address;
+            firstAddress_ = static_cast<uint16_t>(record.address - record.address % pageBytes_);
             dataSeen_ = true;
         }
         if (record.address < firstAddress_ + data_.size())
@@ -194,10 +205,13 @@ private:
             return Refuse(HexRefusal::TooLargeForStore, number);
         data_.resize(offset, ErasedFlash);
         data_.insert(data_.end(), record.data.begin(), record.data.end());
+        fileBytes_ += record.data.size();
         return true;
     }
 
+    int pageBytes_;
     std::size_t maxDataBytes_;
+    std::size_t fileBytes_ = 0;
     HexLoad result_;
     bool ended_ = false;
     bool dataSeen_ = false;
@@ -208,12 +222,13 @@ private:
 // Page records of PageBytes data each, the last one filled with 0xFF. Its checksum is
 // stored but ImageLength does not count it; when no filler is needed the image ends with
 // the address of the next page instead, which PageCount does not count.
-void BuildPages(const std::vector<uint8_t>& data, uint16_t firstAddress, int pageBytes, FirmwareImage& image)
+void BuildPages(const HexReader& reader, int pageBytes, FirmwareImage& image)
 {
+    const std::vector<uint8_t>& data = reader.Data();
     const auto bytesPerPage = static_cast<std::size_t>(pageBytes);
     const std::size_t pages = (data.size() + bytesPerPage - 1) / bytesPerPage;
     std::size_t offset = 0;
-    uint16_t address = firstAddress;
+    uint16_t address = reader.FirstAddress();
     auto appendAddress = [&image, &offset, &address, pageBytes] {
         image.ImageStore[offset++] = static_cast<uint8_t>(address >> 8);
         image.ImageStore[offset++] = static_cast<uint8_t>(address);
@@ -236,7 +251,7 @@ void BuildPages(const std::vector<uint8_t>& data, uint16_t firstAddress, int pag
         appendAddress();
     image.ImageLength = static_cast<uint32_t>(offset);
     image.PageCount = static_cast<uint32_t>(pages);
-    image.BytesTotal = static_cast<int32_t>(data.size());
+    image.BytesTotal = static_cast<int32_t>(reader.FileBytes());
 }
 
 bool Supported(const FirmwareTarget& target)
@@ -273,7 +288,7 @@ HexLoad LoadHexImage(std::string_view text, const FirmwareTarget& target, Firmwa
     image = FirmwareImage{};
     if (!Supported(target))
         return {.refusal = HexRefusal::UnsupportedDevice};
-    HexReader reader(MaxDataBytes(target.PageBytes));
+    HexReader reader(target.PageBytes, MaxDataBytes(target.PageBytes));
     int number = 0;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -283,7 +298,7 @@ HexLoad LoadHexImage(std::string_view text, const FirmwareTarget& target, Firmwa
     }
     const HexLoad load = reader.Finish();
     if (load.refusal == HexRefusal::None)
-        BuildPages(reader.Data(), reader.FirstAddress(), target.PageBytes, image);
+        BuildPages(reader, target.PageBytes, image);
     return load;
 }
 
@@ -292,14 +307,28 @@ uint16_t FirstPageAddress(const FirmwareImage& image)
     return static_cast<uint16_t>(image.ImageStore[0] << 8 | image.ImageStore[1]);
 }
 
-std::vector<std::string> InfoBoxLines(const FirmwareImage& image, const FirmwareTarget& target)
+std::string HexAddressText(uint32_t address)
 {
-    const uint32_t bytesToWrite = image.PageCount * static_cast<uint32_t>(target.PageBytes);
-    return {"Pages: " + std::to_string(image.PageCount), "BytesTotal: " + std::to_string(image.BytesTotal),
-        "Bytes to write: " + std::to_string(bytesToWrite), "Words to write: " + std::to_string(bytesToWrite / 2)};
+    std::array<char, 12> text{};
+    std::snprintf(text.data(), text.size(), "0x%04X", static_cast<unsigned>(address));
+    return text.data();
 }
 
-bool ExceedsApplicationLimit(const FirmwareImage& image, const FirmwareTarget& target)
+uint32_t ApplicationEnd(const FirmwareTarget& target)
 {
-    return image.ImageLength - 2u > target.ApplicationLimit;
+    return target.ApplicationLimit / static_cast<uint32_t>(target.RecordSize) * static_cast<uint32_t>(target.PageBytes);
+}
+
+uint32_t ImageEnd(const FirmwareImage& image, const FirmwareTarget& target)
+{
+    return FirstPageAddress(image) + image.PageCount * static_cast<uint32_t>(target.PageBytes);
+}
+
+// A small image high in the flash would have its first pages written and the next refused
+// by the bootloader, which leaves a half-written application: it is refused as a whole.
+ApplicationFit FitApplicationArea(const FirmwareImage& image, const FirmwareTarget& target)
+{
+    if (image.ImageLength - 2u > target.ApplicationLimit)
+        return ApplicationFit::TooBig;
+    return ImageEnd(image, target) > ApplicationEnd(target) ? ApplicationFit::ReachesBootloader : ApplicationFit::Fits;
 }

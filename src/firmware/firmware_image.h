@@ -28,7 +28,7 @@ struct FirmwareImage {
     std::array<uint8_t, ImageStoreBytes> ImageStore{};
     uint32_t ImageLength = 0;
     uint32_t PageCount = 0;  // 0: no image loaded
-    int32_t BytesTotal = 0;
+    int32_t BytesTotal = 0;  // data bytes the file holds; the 0xFF filled in around them is not counted
 };
 
 // Applies the two identification bytes the bootloader sends after its reset. Returns the
@@ -43,7 +43,7 @@ enum class HexRefusal {
     UnsupportedDevice,  // DeviceType is neither 2 nor 4: nothing was parsed
     BadChecksum,        // at least one record whose bytes do not sum to 0
     BadLine,            // a line that is no record: no ':', odd or non-hex digits, wrong length
-    UnknownRecordType,  // a type other than 00, 01, 02, 04
+    UnknownRecordType,  // a type other than 00 to 05
     ExtendedAddress,    // a 02 or 04 record whose value is not 0, or data beyond 16-bit addresses
     AddressBelowData,   // a data record that starts below the data already taken
     TooLargeForStore,   // the page records would not fit the 25344-byte store
@@ -63,9 +63,18 @@ HexLoad LoadHexImage(std::string_view text, const FirmwareTarget& target, Firmwa
 // The address of the first page record of a loaded image.
 uint16_t FirstPageAddress(const FirmwareImage& image);
 
-// The four InfoBox lines: "Pages: ", "BytesTotal: ", "Bytes to write: ", "Words to write: ".
-std::vector<std::string> InfoBoxLines(const FirmwareImage& image, const FirmwareTarget& target);
+// "0x0F80": an address as the firmware page and hexinfo show it, four hex digits at least.
+std::string HexAddressText(uint32_t address);
 
-// True when the image does not fit below the bootloader: ImageLength - 2 > ApplicationLimit,
-// compared unsigned.
-bool ExceedsApplicationLimit(const FirmwareImage& image, const FirmwareTarget& target);
+// Where the image lies against the application area below the bootloader.
+enum class ApplicationFit {
+    Fits,
+    TooBig,             // more page-record bytes than ApplicationLimit: ImageLength - 2 > ApplicationLimit, unsigned
+    ReachesBootloader,  // small enough, but its pages end beyond the application area
+};
+ApplicationFit FitApplicationArea(const FirmwareImage& image, const FirmwareTarget& target);
+
+// The first byte address of the bootloader section: the application pages times PageBytes.
+uint32_t ApplicationEnd(const FirmwareTarget& target);
+// The byte address just after the image's last page.
+uint32_t ImageEnd(const FirmwareImage& image, const FirmwareTarget& target);

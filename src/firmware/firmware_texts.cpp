@@ -1,6 +1,20 @@
 #include "firmware_texts.h"
 
+#include "bootloader_download.h"
+#include "catalogue.h"
+
 namespace {
+
+// English for the codes without texts.
+std::string In(const BilingualText& text, uint8_t languageCode)
+{
+    return Pick(text, languageCode).value_or(text.english);
+}
+
+std::string Count(uint32_t number, uint32_t total, uint8_t languageCode)
+{
+    return std::to_string(number) + In({" of ", " von "}, languageCode) + std::to_string(total);
+}
 
 constexpr ControlText kRows[] = {
     {"Firmware", TextProperty::Caption, {"Software", "Software"}},
@@ -28,8 +42,8 @@ BilingualText HexRefusalText(HexRefusal refusal)
     case HexRefusal::BadLine:
         return {"File invalid: a line is no HEX record", "Datei ungültig: eine Zeile ist kein HEX-Datensatz"};
     case HexRefusal::UnknownRecordType:
-        return {"File invalid: record type not supported (only 00, 01, 02 and 04)",
-            "Datei ungültig: Datensatztyp nicht unterstützt (nur 00, 01, 02 und 04)"};
+        return {"File invalid: record type not supported (only 00 to 05)",
+            "Datei ungültig: Datensatztyp nicht unterstützt (nur 00 bis 05)"};
     case HexRefusal::ExtendedAddress:
         return {"File invalid: address beyond 64 KB", "Datei ungültig: Adresse jenseits von 64 KB"};
     case HexRefusal::AddressBelowData:
@@ -45,4 +59,47 @@ BilingualText HexRefusalText(HexRefusal refusal)
         return {"File invalid: no data records", "Datei ungültig: keine Datensätze mit Daten"};
     }
     return {"", ""};
+}
+
+std::string HexRefusalReport(std::string_view fileName, const HexLoad& load, uint8_t languageCode)
+{
+    std::string report = std::string(fileName) + ": " + In(HexRefusalText(load.refusal), languageCode);
+    if (load.line == 0)
+        return report;
+    report += In({" (line ", " (Zeile "}, languageCode) + std::to_string(load.line);
+    if (load.badChecksumRecords > 1)
+        report += ", " + std::to_string(load.badChecksumRecords)
+            + In({" records with a wrong checksum", " Datensätze mit falscher Prüfsumme"}, languageCode);
+    return report + ")";
+}
+
+std::vector<std::string> InfoBoxLines(const FirmwareImage& image, const FirmwareTarget& target, uint8_t languageCode)
+{
+    const uint32_t bytesToWrite = image.PageCount * static_cast<uint32_t>(target.PageBytes);
+    return {"Pages: " + std::to_string(image.PageCount), "BytesTotal: " + std::to_string(image.BytesTotal),
+        "Bytes to write: " + std::to_string(bytesToWrite), "Words to write: " + std::to_string(bytesToWrite / 2),
+        In({"First page address: ", "Adresse der ersten Seite: "}, languageCode)
+            + HexAddressText(FirstPageAddress(image))};
+}
+
+std::string ApplicationAreaText(const FirmwareImage& image, const FirmwareTarget& target, uint8_t languageCode)
+{
+    return In({"The application area ends at ", "Der Anwendungsbereich endet bei "}, languageCode)
+        + HexAddressText(ApplicationEnd(target))
+        + In({", the file's pages end at ", ", die Seiten der Datei enden bei "}, languageCode)
+        + HexAddressText(ImageEnd(image, target)) + ".";
+}
+
+std::string PageAttemptText(uint32_t page, uint32_t pages, int attempt, uint8_t languageCode)
+{
+    return In({"page ", "Seite "}, languageCode) + Count(page, pages, languageCode)
+        + In({", attempt ", ", Versuch "}, languageCode)
+        + Count(static_cast<uint32_t>(attempt), PageAttempts, languageCode);
+}
+
+std::string RefusedPageText(uint32_t page, uint32_t pages, uint8_t languageCode)
+{
+    return In({"Page ", "Seite "}, languageCode) + Count(page, pages, languageCode)
+        + In({" was not accepted after ", " wurde nach "}, languageCode) + std::to_string(PageAttempts)
+        + In({" attempts.", " Versuchen nicht angenommen."}, languageCode);
 }

@@ -67,9 +67,9 @@ TEST_F(CliFlash, FlashesTheFileIntoTheSensor)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sensor_.Flash(), FlashHolding(data));
     for (const char* line : {"Microcontroller: ATMega162\n", "Pages: 3\n", "Firmware (alt): 396-06-10\n",
-             "Bytes total: 300 Bytes\n", "Download succesfull!\n"})
+             "Bytes total: 300 Bytes\n", "Download succesfull!\nFirmware (neu): 396-06-10\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
-    EXPECT_NE(run.err.find("\rPage 3 of 3\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\rpage 3 of 3, attempt 1 of 11\n"), std::string::npos) << run.err;
     EXPECT_EQ(sensor_.Counts().endMarkers, 1);
 }
 
@@ -103,14 +103,30 @@ TEST_F(CliFlash, FileRefusedBeforeAnythingIsSent)
     }
 }
 
-TEST_F(CliFlash, FileTooBigForTheApplicationAreaSendsNoPage)
+// Below a bootloader of 256 words the application area ends at 0x3E00: 125 pages are one
+// too many, and two pages from 0x3D80 on would reach into the bootloader section, whose
+// first page the bootloader would refuse after the first was written.
+TEST_F(CliFlash, FileBeyondTheApplicationAreaSendsNoPage)
 {
-    // 125 pages: one more than fit below a bootloader of 256 words.
-    const CliRun run = CliOnPort({"flash", WriteHexFile(HexFile(0x0000, Pattern(125 * 128))), "--yes"});
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {HexFile(0x0000, Pattern(125 * 128)), "firmware.hex: File too big!"},
+        {HexFile(0x3D80, Pattern(200)),
+            "firmware.hex: File reaches into the bootloader section! The application area ends at 0x3E00, the "
+            "file's pages end at 0x3E80."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = CliOnPort({"flash", WriteHexFile(c.text), "--yes"});
 
-    EXPECT_EQ(run.exitCode, 2);
-    ExpectOneErrorLine(run, "File too big!");
-    EXPECT_EQ(sensor_.Counts().bootRecords, 0);
+        EXPECT_EQ(run.exitCode, 2);
+        ExpectOneErrorLine(run, c.message);
+        EXPECT_EQ(sensor_.Counts().bootRecords, 0);
+        EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
+    }
 }
 
 TEST_F(CliFlash, RefusedPageFailsWithItsMessage)
@@ -123,7 +139,10 @@ TEST_F(CliFlash, RefusedPageFailsWithItsMessage)
     const CliRun run = CliOnPort({"flash", WriteHexFile(HexFile(0x0000, Pattern(300))), "--yes"});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Error while Download! (page 2 of 3)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\rpage 2 of 3, attempt 11 of 11\n"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("Error while Download! Page 2 of 3 was not accepted after 11 attempts.\n"), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out.find("Download succesfull!"), std::string::npos);
     EXPECT_EQ(sensor_.Counts().bootRecords, 1 + 11);
     EXPECT_EQ(sensor_.Counts().endMarkers, 0);
@@ -137,7 +156,7 @@ TEST_F(CliFlash, InterruptedDownloadIsCompletedByTheNextFlash)
     const std::string file = WriteHexFile(HexFile(0x0000, data));
     {
         CliInBackground flash({"--port", kPortArgument, "flash", file, "--yes"}, ConfigHome());
-        ASSERT_TRUE(ErrShows(flash, "Page 2 of 124", 20s)) << flash.Err();
+        ASSERT_TRUE(ErrShows(flash, "page 2 of 124, attempt 1 of 11", 20s)) << flash.Err();
         flash.Signal(SIGINT);
         const std::optional<int> exitCode = flash.WaitForExit(30s);
         ASSERT_TRUE(exitCode);

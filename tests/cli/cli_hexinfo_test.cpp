@@ -77,16 +77,30 @@ TEST_F(CliHexInfo, PrintsTheImageForTheMicrocontrollerAndBootloaderNamed)
 }
 
 // The lines are printed, then the command fails: such an image is never downloaded.
-TEST_F(CliHexInfo, ImageTooBigForTheApplicationAreaIsBadInput)
+TEST_F(CliHexInfo, ImageBeyondTheApplicationAreaIsBadInput)
 {
-    const std::string file = Write("big.hex", HexFile(0x0000, Pattern(125 * 128)));
-    const CliRun run = Cli({"hexinfo", file});
-    ASSERT_TRUE(run.error);
-    EXPECT_EQ(run.error->code, ExitCode::BadInput);
-    EXPECT_EQ(run.error->message, file + ": File too big!");
-    EXPECT_NE(run.out.find("Pages: 125\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Application limit: 16244 bytes, image 16375 bytes: too big\n"), std::string::npos)
-        << run.out;
+    const std::string big = Write("big.hex", HexFile(0x0000, Pattern(125 * 128)));
+    const CliRun tooBig = Cli({"hexinfo", big});
+    ASSERT_TRUE(tooBig.error);
+    EXPECT_EQ(tooBig.error->code, ExitCode::BadInput);
+    EXPECT_EQ(tooBig.error->message, big + ": File too big!");
+    EXPECT_NE(tooBig.out.find("Pages: 125\n"), std::string::npos) << tooBig.out;
+    EXPECT_NE(tooBig.out.find("Application limit: 16244 bytes, image 16375 bytes: too big\n"), std::string::npos)
+        << tooBig.out;
+
+    // A first record off its page starts the image at that page.
+    const std::string high = Write("high.hex", HexFile(0x3DF0, Pattern(32)));
+    const CliRun reaches = Cli({"hexinfo", high});
+    ASSERT_TRUE(reaches.error);
+    EXPECT_EQ(reaches.error->code, ExitCode::BadInput);
+    EXPECT_EQ(reaches.error->message,
+        high
+            + ": File reaches into the bootloader section! The application area ends at 0x3E00, the file's pages "
+              "end at 0x3E80.");
+    EXPECT_NE(reaches.out.find("BytesTotal: 32\n"), std::string::npos) << reaches.out;
+    EXPECT_NE(reaches.out.find("First page address: 0x3D80\n"), std::string::npos) << reaches.out;
+    EXPECT_NE(reaches.out.find("image 262 bytes: reaches into the bootloader section\n"), std::string::npos)
+        << reaches.out;
 }
 
 TEST_F(CliHexInfo, DamagedUnsupportedOrUnreadableFilesAreRefusedWithTheReason)

@@ -31,6 +31,9 @@ sim::SensorSettings FirmwareSensor(std::string bootloaderId = "CX", int32_t firm
     return settings;
 }
 
+const Texts InfoBoxOf300Bytes{
+    "Pages: 3", "BytesTotal: 300", "Bytes to write: 384", "Words to write: 192", "First page address: 0x0000"};
+
 // The main window against the simulated sensor and its bootloader, whose answers are
 // awaited in real time.
 class FirmwareWindow : public MainWindow {
@@ -95,13 +98,17 @@ const Texts DetectionLines{
 }  // namespace
 
 // The whole update from the menu: detection, loading, confirmation, the pages with the
-// gauge after each, the end marker, and the sensor read anew afterwards.
+// gauge after each, the end marker, the new firmware's version, and the sensor read anew
+// afterwards. The status line says that a download runs.
 TEST_F(FirmwareWindow, MenuUpdateFlashesTheFileIntoTheSensor)
 {
-    Start(FirmwareSensor());
+    sim::SensorSettings sensor = FirmwareSensor();
+    sensor.flashedFirmware = 3960602;
+    Start(sensor);
     EXPECT_TRUE(Session().SessionActive());
     const std::vector<uint8_t> data = hex_fixtures::Pattern(300);
     ChooseFile(hex_fixtures::HexFile(0x0000, data));
+    const StatusNotices status(Ui().StatusLine);
     RunFirmwareUpdate();
 
     EXPECT_EQ(Ui().ParameterPage->currentWidget(), &Page());
@@ -112,14 +119,17 @@ TEST_F(FirmwareWindow, MenuUpdateFlashesTheFileIntoTheSensor)
     EXPECT_EQ(DownloadLines(),
         DetectionLines
             + Texts({"Dateiname: firmware.hex", "Datei geöffnet ....", "Bytes total: 300 Bytes",
-                "Firmware (alt): 396-06-01", "Firmware update erfolgreich ..."}));
-    EXPECT_EQ(InfoLines(), (Texts{"Pages: 3", "BytesTotal: 300", "Bytes to write: 384", "Words to write: 192"}));
+                "Firmware (alt): 396-06-01", "Firmware update erfolgreich ...", "Firmware (neu): 396-06-02"}));
+    EXPECT_EQ(InfoLines(), InfoBoxOf300Bytes);
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
     EXPECT_EQ(dialogs.shown[0].text, Confirmation);
     EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::OkCancel);
     EXPECT_EQ(dialogs.shown[1].caption, "Firmware");
-    EXPECT_EQ(dialogs.shown[1].text, "Download succesfull!");
+    EXPECT_EQ(dialogs.shown[1].text, "Download succesfull!\nFirmware (neu): 396-06-02");
+    ASSERT_FALSE(status.shown.empty());
+    EXPECT_EQ(status.shown[0].first, "Firmware download running");
+    EXPECT_EQ(Page().DownloadFirmware->format(), "%p%");
     // The last page ends one byte beyond the image's length, whose last checksum is not
     // counted: the gauge is full there.
     EXPECT_EQ(gauge, (std::vector<int>{131, 262, 392, 0}));
@@ -168,7 +178,7 @@ TEST_P(FirmwareConfirmation, CancelOrAnotherLanguageSendsNothing)
     } else {
         EXPECT_TRUE(dialogs.shown.empty());
     }
-    EXPECT_EQ(InfoLines().size(), 4u);
+    EXPECT_EQ(InfoLines().size(), 5u);
     EXPECT_EQ(DownloadLines(), DetectionLines + Texts({"Dateiname: firmware.hex", "Datei geöffnet ...."}));
     EXPECT_EQ(host->Counts().bootloader, 1);  // the detection's only
     EXPECT_EQ(host->Counts().bootRecords, 0);
@@ -183,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, FirmwareConfirmation,
     [](const ::testing::TestParamInfo<ConfirmationCase>& row) { return std::string(row.param.name); });
 
 // A file that cannot be loaded, or whose image would overwrite the bootloader, is refused
-// whole: after the confirmation nothing reaches the bootloader.
+// whole: after the confirmation nothing reaches the bootloader. A damaged file is reported
+// once, with its reason and line, in the message and in the list.
 struct RefusedLoadCase {
     const char* name;
     std::optional<std::string> file;  // none: the file dialog is cancelled
@@ -219,27 +230,44 @@ TEST_P(FirmwareRefusedLoad, NothingIsSent)
     EXPECT_EQ(form->Timer1->isActive(), detectionLines > 0);
 }
 
+const char* const BadChecksums = "firmware.hex: CheckSum -> File invalid! (line 2, 2 records with a wrong checksum)";
+const char* const Truncated = "firmware.hex: File invalid: no end-of-file record (file truncated)";
+const char* const NotHex = "firmware.hex: File invalid: a line is no HEX record (line 1)";
+
 INSTANTIATE_TEST_SUITE_P(Files, FirmwareRefusedLoad,
     ::testing::Values(
         RefusedLoadCase{"BadChecksums", hex_fixtures::RefusedFiles()[0].text, FirmwareSensor(),
-            {"CheckSum -> File invalid!", "CheckSum -> File invalid!", Confirmation, "Please load a file!"},
-            {"Dateiname: firmware.hex", "Datei geöffnet ....", "CheckSum -> File invalid!"}},
+            {std::string("Can't open file or damaged file!\n") + BadChecksums, Confirmation, "Please load a file!"},
+            {"Dateiname: firmware.hex", "Datei geöffnet ....", BadChecksums}},
         RefusedLoadCase{"Truncated", hex_fixtures::DataRecords(0x0000, hex_fixtures::Pattern(40)), FirmwareSensor(),
-            {Confirmation, "Please load a file!"},
-            {"Dateiname: firmware.hex", "Datei geöffnet ....", "File invalid: no end-of-file record (file truncated)"}},
+            {std::string("Can't open file or damaged file!\n") + Truncated, Confirmation, "Please load a file!"},
+            {"Dateiname: firmware.hex", "Datei geöffnet ....", Truncated}},
+        RefusedLoadCase{"NotHex", "Firmware 3.2\n:00000001FF\n", FirmwareSensor(),
+            {std::string("Can't open file or damaged file!\n") + NotHex, Confirmation, "Please load a file!"},
+            {"Dateiname: firmware.hex", "Datei geöffnet ....", NotHex}},
         RefusedLoadCase{"DialogCancelled", std::nullopt, FirmwareSensor(),
             {"Can't open file or damaged file!", Confirmation, "Please load a file!"},
             {"Dateiname: ", "Datei konnte nicht geöffnet werden!"}},
         // 113 pages do not fit below a bootloader of 1024 words.
         RefusedLoadCase{"TooBigForTheApplicationArea", hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(14400)),
             FirmwareSensor("CZ"), {"File too big!", Confirmation, "File too big!"},
-            {"Dateiname: firmware.hex", "Datei geöffnet ...."}, 4},
+            {"Dateiname: firmware.hex", "Datei geöffnet ...."}, 5},
+        // Small, but its second page would be the bootloader's first: the bootloader would
+        // take the first and refuse the second, leaving half an application.
+        RefusedLoadCase{"ReachesIntoTheBootloader", hex_fixtures::HexFile(0x3D80, hex_fixtures::Pattern(200)),
+            FirmwareSensor(),
+            {"File reaches into the bootloader section!\nThe application area ends at 0x3E00, the file's pages end at "
+             "0x3E80.",
+                Confirmation,
+                "File reaches into the bootloader section!\nThe application area ends at 0x3E00, the file's pages end "
+                "at 0x3E80."},
+            {"Dateiname: firmware.hex", "Datei geöffnet ...."}, 5},
         RefusedLoadCase{"OtherFirmwareFamily", hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(300)),
             FirmwareSensor("CX", 3960105), {"This type is not supported!", Confirmation, "Please load a file!"}, {}}),
     [](const ::testing::TestParamInfo<RefusedLoadCase>& row) { return std::string(row.param.name); });
 
-// A page the bootloader refuses is sent 11 times; the message of its last answer ends the
-// download, and the next loading detects the bootloader again.
+// A page the bootloader refuses is sent 11 times; the message of its last answer, naming
+// the page, ends the download, and the next loading detects the bootloader again.
 TEST_F(FirmwareWindow, RefusedPageEndsTheDownloadWithItsMessage)
 {
     Start(FirmwareSensor());
@@ -249,42 +277,88 @@ TEST_F(FirmwareWindow, RefusedPageEndsTheDownloadWithItsMessage)
 
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].caption, "Bootloader-Error");
-    EXPECT_EQ(dialogs.shown[1].text, "Error while Download - Write adress is inside of Boodloader section!");
+    EXPECT_EQ(dialogs.shown[1].text,
+        "Error while Download - Write adress is inside of Boodloader section!\nPage 2 of 3 was not accepted after 11 "
+        "attempts.");
     EXPECT_EQ(host->Counts().bootRecords, 1 + 11);
     EXPECT_EQ(host->Counts().endMarkers, 0);
     EXPECT_EQ(gauge, (std::vector<int>{131, 0}));
     EXPECT_FALSE(Target().BootloaderFound);
-    EXPECT_EQ(DownloadLines().back(), "Firmware (alt): 396-06-01");
+    EXPECT_EQ(DownloadLines().back(),
+        "Error while Download - Write adress is inside of Boodloader section! Page 2 of 3 was not accepted after 11 "
+        "attempts.");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
-// Closing the window during a download asks first; Yes stops it between two pages, says
-// so in the list, and the window closes once the port is back at the standard settings.
-TEST_F(FirmwareWindow, ClosingDuringTheDownloadStopsItBetweenTwoPages)
+// Closing the window during a download asks first; Yes stops it at once, also while a page
+// goes unanswered: the wait for the answer ends, the page gets no further attempt, the list
+// says what became of the sensor, and the window closes once the port is back at the
+// standard settings. Meanwhile the gauge names the page and attempt, the status line the
+// download, in the session's language.
+TEST_F(FirmwareWindow, ClosingWhileAPageGoesUnansweredStopsTheDownloadAtOnce)
 {
-    Start(FirmwareSensor());
+    Start(FirmwareSensor(), 1);
     ChooseFile(hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(600)));
-    // The second page's first attempt gets no answer: the close comes while its answer is awaited.
-    host->SetFaults({.boot = {.answers = {{std::nullopt, 1}}, .page = 1}});
+    // The second page's first attempt is answered "b", and from its second on it gets no answer.
+    host->SetFaults({.boot = {.answers = {{'b', 1}, {std::nullopt, sim::kForEver}}, .page = 1}});
+    const StatusNotices status(Ui().StatusLine);
     Ui().FirmwareUpdate->trigger();
     ASSERT_TRUE(Session().LinkHeld());
     EXPECT_TRUE(form->Firmware().DownloadRunning());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return host->Counts().bootRecords >= 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Page().DownloadFirmware->format() == "Seite 2 von 5, Versuch 2 von 11"; }, 20000));
+    ASSERT_FALSE(status.shown.empty());
+    EXPECT_EQ(status.shown[0].first, "Firmware-Download läuft");
     dialogs.answers.push_back(DialogAnswer::Yes);
     form->close();
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].caption, texts::DownloadRunningClose.caption.english);
-    EXPECT_EQ(dialogs.shown[1].text, texts::DownloadRunningClose.text.english);
+    EXPECT_EQ(dialogs.shown[1].caption, texts::DownloadRunningClose.caption.german);
+    EXPECT_EQ(dialogs.shown[1].text, texts::DownloadRunningClose.text.german);
     EXPECT_EQ(dialogs.shown[1].buttons, DialogButtons::YesNo);
     WaitForOperation();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 5000));
 
-    EXPECT_EQ(DownloadLines().back(), texts::DownloadStoppedLine.english);
+    EXPECT_EQ(DownloadLines().back(), texts::DownloadStoppedLine.german);
     EXPECT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(host->Counts().pagesWritten, 2);
-    EXPECT_EQ(host->Counts().bootRecords, 3);
+    EXPECT_EQ(host->Counts().pagesWritten, 1);
+    EXPECT_EQ(host->Counts().bootRecords, 1 + 2);
     EXPECT_EQ(host->Counts().endMarkers, 0);
     EXPECT_FALSE(Target().BootloaderFound);
     EXPECT_FALSE(Session().Link().IsOpen());
+}
+
+// The page's bootloader target, image and lists belong to the sensor they were made with:
+// the same sensor back keeps them, another sensor starts afresh.
+TEST_F(FirmwareWindow, AnotherSensorForgetsTheBootloaderAndTheLists)
+{
+    Start(FirmwareSensor());
+    ChooseFile(hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(300)));
+    form->Firmware().LoadFileClick();
+    ASSERT_TRUE(Target().BootloaderFound);
+    ASSERT_EQ(InfoLines(), InfoBoxOf300Bytes);
+    const Texts lines = DownloadLines();
+    const auto replug = [this](const char* factoryNumber) {
+        host->Unplug();
+        Tick();
+        ASSERT_FALSE(Session().SessionActive());
+        host->Replug();
+        host->SetRegister('F', factoryNumber);
+        host->LinkAsPort(Port);
+        Tick();
+        ASSERT_TRUE(Session().SessionActive());
+    };
+
+    replug("12345678");
+    EXPECT_TRUE(Target().BootloaderFound);
+    EXPECT_EQ(form->Firmware().Image().PageCount, 3u);
+    EXPECT_EQ(InfoLines(), InfoBoxOf300Bytes);
+    EXPECT_EQ(DownloadLines(), lines);
+
+    replug("87654321");
+    EXPECT_FALSE(Target().BootloaderFound);
+    EXPECT_EQ(Target().DeviceType, 0);
+    EXPECT_EQ(form->Firmware().Image().PageCount, 0u);
+    EXPECT_TRUE(InfoLines().empty());
+    EXPECT_TRUE(DownloadLines().empty());
 }

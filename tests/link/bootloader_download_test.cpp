@@ -65,8 +65,10 @@ protected:
         EXPECT_EQ(link.TimeoutMs(), BootloaderTimeoutMs);
         host->ClearLog();
         link.SetTimeouts(timeoutMs);
-        return SendImage(
-            link, *image, target, [this](uint32_t value) { gauge.push_back(value); }, stopped);
+        return SendImage(link, *image, target,
+            {.attempt = [this](uint32_t page, int attempt) { attempts.emplace_back(page, attempt); },
+                .progress = [this](uint32_t value) { gauge.push_back(value); },
+                .stopped = stopped});
     }
 
     // Whether the port is back at the command settings and the sensor answers there.
@@ -87,6 +89,7 @@ protected:
     FirmwareTarget target;
     std::unique_ptr<FirmwareImage> image = std::make_unique<FirmwareImage>();
     std::vector<uint32_t> gauge;
+    std::vector<std::pair<uint32_t, int>> attempts;  // page from 0, attempt from 1
 };
 
 TEST_F(BootloaderLink, DetectionIdentifiesTheAtMega162AndGivesTheSensorBack)
@@ -230,6 +233,35 @@ TEST_F(BootloaderLink, StopBetweenPagesLeavesTheSensorInItsBootloaderUntilADownl
     EXPECT_EQ(completed.finalAnswer, FirmwareComplete);
     EXPECT_EQ(host->Flash(), FlashHolding(data, host->Flash().size()));
     EXPECT_TRUE(SensorAnswersCommands());
+}
+
+// A stop while a page goes unanswered ends the wait for its answer: it is looked at before
+// each attempt and every StopCheckMs of the 4000 ms wait, so the page gets no second
+// attempt. The stop comes at the second look after the page's first record was heard,
+// which without the sliced wait would be the look before the second attempt.
+TEST_F(BootloaderLink, StopWhileAPageGoesUnansweredEndsTheWaitForItsAnswer)
+{
+    Detect();
+    Load(Pattern(300));
+    ScriptPage("-*", 1);
+    int looksAfterFirstAttempt = 0;
+    const int recordsBefore = host->Counts().bootRecords;
+    const auto stopped = [&] {
+        if (attempts.empty() || attempts.back() != std::pair<uint32_t, int>{1, 1})
+            return false;
+        return ++looksAfterFirstAttempt >= 2 && host->Counts().bootRecords - recordsBefore >= 2;
+    };
+
+    const DownloadResult result = Download(BootloaderTimeoutMs, stopped);
+
+    EXPECT_EQ(result.outcome, DownloadResult::Outcome::Stopped);
+    EXPECT_EQ(attempts, (std::vector<std::pair<uint32_t, int>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(result.writes, 2u);
+    EXPECT_EQ(host->Counts().bootRecords - recordsBefore, 2);
+    EXPECT_LE(looksAfterFirstAttempt, static_cast<int>(BootloaderTimeoutMs / StopCheckMs));
+    EXPECT_EQ(gauge, std::vector<uint32_t>{131});
+    EXPECT_EQ(host->Mode(), sim::SensorMode::Bootloader);
+    EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
 }
 
 TEST(FirmwareVersionText, DashesAndTheDataLoggerLine)

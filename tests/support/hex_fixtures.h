@@ -97,6 +97,11 @@ inline std::vector<NamedFile> SoundFiles()
         {"gap", RecordLine(0, 0x0000, Pattern(16)) + RecordLine(0, 0x0040, Pattern(16, 1)) + EndRecord},
         {"zero-extended-addresses",
             RecordLine(4, 0, {0, 0}) + RecordLine(2, 0, {0, 0}) + DataRecords(0x0000, Pattern(40)) + EndRecord},
+        {"start-address-records",
+            RecordLine(3, 0, {0, 0, 0, 0}) + DataRecords(0x0000, Pattern(40)) + RecordLine(5, 0, {0, 0, 0x12, 0x34})
+                + EndRecord},
+        // Aligned down to 0x0F80 (128-byte pages) or 0x0FC0 (64-byte pages).
+        {"first-record-off-page", HexFile(0x0FF0, Pattern(40))},
         {"lf-blank-lines-and-trailer",
             std::string("\n")
                 .append(RecordLine(0, 0x0000, Pattern(16)))
@@ -143,8 +148,7 @@ inline std::vector<RefusedFile> RefusedFiles()
         {"odd-digits", first + second.substr(0, second.size() - 3) + "\r\n" + EndRecord, HexRefusal::BadLine, 2},
         {"not-hex", first + ":0100000G00FF\r\n" + EndRecord, HexRefusal::BadLine, 2},
         {"space-inside", ":02000000 0102FB\r\n" + EndRecord, HexRefusal::BadLine, 1},
-        {"start-segment-record", first + RecordLine(3, 0, {0, 0, 0, 0}) + EndRecord, HexRefusal::UnknownRecordType, 2},
-        {"start-linear-record", first + RecordLine(5, 0, {0, 0, 0, 0}) + EndRecord, HexRefusal::UnknownRecordType, 2},
+        {"record-type-06", first + RecordLine(6, 0, {0, 0, 0, 0}) + EndRecord, HexRefusal::UnknownRecordType, 2},
         {"extended-linear-1", first + RecordLine(4, 0, {0, 1}) + second + EndRecord, HexRefusal::ExtendedAddress, 2},
         {"extended-segment-0x1000", RecordLine(2, 0, {0x10, 0}) + first + EndRecord, HexRefusal::ExtendedAddress, 1},
         {"beyond-64k", RecordLine(0, 0xFFF8, Pattern(16)) + EndRecord, HexRefusal::ExtendedAddress, 1},

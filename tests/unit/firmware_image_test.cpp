@@ -140,9 +140,11 @@ TEST(FirmwareImage, ThreeHundredBytesOnEachMicrocontroller)
         uint32_t imageLength;  // the last page's checksum is not counted
     };
     const Case cases[] = {
-        {ATMega162, {"Pages: 3", "BytesTotal: 300", "Bytes to write: 384", "Words to write: 192"},
+        {ATMega162,
+            {"Pages: 3", "BytesTotal: 300", "Bytes to write: 384", "Words to write: 192", "First page address: 0x0000"},
             {0x0000, 0x0080, 0x0100}, 3 * 131 - 1},
-        {ATMega8515, {"Pages: 5", "BytesTotal: 300", "Bytes to write: 320", "Words to write: 160"},
+        {ATMega8515,
+            {"Pages: 5", "BytesTotal: 300", "Bytes to write: 320", "Words to write: 160", "First page address: 0x0000"},
             {0x0000, 0x0040, 0x0080, 0x00C0, 0x0100}, 5 * 67 - 1},
     };
     const std::vector<uint8_t> data = Pattern(300);
@@ -153,7 +155,7 @@ TEST(FirmwareImage, ThreeHundredBytesOnEachMicrocontroller)
         const FirmwareImage& image = *loaded.image;
         EXPECT_EQ(image.BytesTotal, 300);
         EXPECT_EQ(image.ImageLength, c.imageLength);
-        EXPECT_EQ(InfoBoxLines(image, c.target), c.infoBox);
+        EXPECT_EQ(InfoBoxLines(image, c.target, 0), c.infoBox);
         for (uint32_t page = 0; page < c.addresses.size(); ++page)
             EXPECT_EQ(PageAddress(image, c.target, page), c.addresses[page]);
         ExpectPages(image, c.target, 0x0000, data);
@@ -195,17 +197,23 @@ TEST(FirmwareImage, FirstDataRecordGivesTheFirstPageAddressAndItsChecksumStaysOu
 }
 
 // The count byte is read whole, so records of 32 bytes carry as much as two of 16; a gap
-// between records is erased flash; address records of 0, CR LF, LF, blank lines, lower
-// case and whatever follows the end record change nothing.
+// between records is erased flash, which BytesTotal does not count; address and start
+// address records, CR LF, LF, blank lines, lower case and whatever follows the end record
+// change nothing.
 TEST(FirmwareImage, SoundFilesOfEveryForm)
 {
+    struct Expected {
+        std::vector<uint8_t> pageData;  // from address 0 on
+        int32_t bytesTotal;
+    };
     const std::vector<uint8_t> sixteen = Pattern(16);
     std::vector<uint8_t> gap = sixteen;
     gap.resize(64, 0xFF);
     const std::vector<uint8_t> second = Pattern(16, 1);
     gap.insert(gap.end(), second.begin(), second.end());
-    const std::map<std::string, std::vector<uint8_t>> expected = {{"32-byte-records", Pattern(300)}, {"gap", gap},
-        {"zero-extended-addresses", Pattern(40)}, {"lf-blank-lines-and-trailer", sixteen}, {"lower-case", Pattern(20)}};
+    const std::map<std::string, Expected> expected = {{"32-byte-records", {Pattern(300), 300}}, {"gap", {gap, 32}},
+        {"zero-extended-addresses", {Pattern(40), 40}}, {"start-address-records", {Pattern(40), 40}},
+        {"lf-blank-lines-and-trailer", {sixteen, 16}}, {"lower-case", {Pattern(20), 20}}};
     for (const NamedFile& file : SoundFiles()) {
         SCOPED_TRACE(file.name);
         for (const FirmwareTarget& target : {ATMega162, ATMega8515}) {
@@ -213,11 +221,37 @@ TEST(FirmwareImage, SoundFilesOfEveryForm)
             EXPECT_EQ(loaded.load.refusal, HexRefusal::None);
             EXPECT_EQ(loaded.load.line, 0);
             if (expected.contains(file.name)) {
-                EXPECT_EQ(loaded.image->BytesTotal, static_cast<int32_t>(expected.at(file.name).size()));
-                ExpectPages(*loaded.image, target, 0x0000, expected.at(file.name));
+                EXPECT_EQ(loaded.image->BytesTotal, expected.at(file.name).bytesTotal);
+                ExpectPages(*loaded.image, target, 0x0000, expected.at(file.name).pageData);
             }
         }
     }
+    EXPECT_EQ(Load(SoundFile("store-filled-through-gap"), ATMega8515).image->BytesTotal, 32);
+}
+
+// The bootloader takes whole pages only: a first record inside a page starts the image at
+// that page, erased flash before the record's data.
+TEST(FirmwareImage, FirstRecordOffPageIsAlignedDownToItsPage)
+{
+    struct Case {
+        const FirmwareTarget& target;
+        uint16_t pageAddress;
+        std::string addressLine;
+    };
+    for (const Case& c : {Case{ATMega162, 0x0F80, "First page address: 0x0F80"},
+             Case{ATMega8515, 0x0FC0, "First page address: 0x0FC0"}}) {
+        SCOPED_TRACE(c.addressLine);
+        const Loaded loaded = Load(SoundFile("first-record-off-page"), c.target);
+        ASSERT_EQ(loaded.load.refusal, HexRefusal::None);
+        std::vector<uint8_t> data(0x0FF0 - c.pageAddress, 0xFF);
+        const std::vector<uint8_t> file = Pattern(40);
+        data.insert(data.end(), file.begin(), file.end());
+        ExpectPages(*loaded.image, c.target, c.pageAddress, data);
+        EXPECT_EQ(loaded.image->BytesTotal, 40);
+        EXPECT_EQ(InfoBoxLines(*loaded.image, c.target, 0).back(), c.addressLine);
+    }
+    const Loaded german = Load(SoundFile("first-record-off-page"), ATMega162);
+    EXPECT_EQ(InfoBoxLines(*german.image, ATMega162, 1).back(), "Adresse der ersten Seite: 0x0F80");
 }
 
 // A damaged file is refused whole and drops the image loaded before it.
@@ -273,22 +307,43 @@ TEST(FirmwareImage, OnlyATMega8515AndATMega162AreLoaded)
     EXPECT_EQ(Load(file, after162).image->PageCount, 5u);
 }
 
-// The check counts the page records without the last checksum or the next page's address.
-TEST(FirmwareImage, ApplicationLimitAdmitsExactlyTheApplicationPages)
+// The application area ends at 0x3E00 on the ATMega162 ("CX": 124 pages of 128 bytes) and
+// at 0x1800 on the ATMega8515 ("BZ": 96 pages of 64 bytes). The size check counts the page
+// records without the last checksum or the next page's address; the address check takes
+// every page, wherever the file starts.
+TEST(FirmwareImage, ImageMustLieBelowTheBootloaderWhateverItsSize)
 {
     struct Case {
         const FirmwareTarget& target;
-        std::size_t applicationPages;
+        uint16_t address;
+        std::size_t bytes;
+        ApplicationFit fit;
     };
-    for (const Case& c : {Case{ATMega162, 124}, Case{ATMega8515, 96}}) {
-        const std::size_t bytes = c.applicationPages * static_cast<std::size_t>(c.target.PageBytes);
-        for (const auto& [size, exceeds] : {std::pair{bytes, false}, {bytes - 1, false}, {bytes + 1, true}}) {
-            SCOPED_TRACE(size);
-            const Loaded loaded = Load(HexFile(0x0000, Pattern(size)), c.target);
-            ASSERT_EQ(loaded.load.refusal, HexRefusal::None);
-            EXPECT_EQ(ExceedsApplicationLimit(*loaded.image, c.target), exceeds);
-        }
+    const Case cases[] = {
+        {ATMega162, 0x0000, 124 * 128, ApplicationFit::Fits},
+        {ATMega162, 0x0000, 124 * 128 - 1, ApplicationFit::Fits},
+        {ATMega162, 0x0000, 124 * 128 + 1, ApplicationFit::TooBig},
+        {ATMega162, 0x3D80, 128, ApplicationFit::Fits},
+        {ATMega162, 0x3D80, 129, ApplicationFit::ReachesBootloader},
+        {ATMega162, 0x3DF0, 17, ApplicationFit::ReachesBootloader},  // aligned down to 0x3D80
+        {ATMega162, 0x3E00, 1, ApplicationFit::ReachesBootloader},
+        {ATMega162, 0x0080, 124 * 128, ApplicationFit::ReachesBootloader},
+        {ATMega8515, 0x0000, 96 * 64, ApplicationFit::Fits},
+        {ATMega8515, 0x0000, 96 * 64 + 1, ApplicationFit::TooBig},
+        {ATMega8515, 0x17C0, 64, ApplicationFit::Fits},
+        {ATMega8515, 0x17C0, 65, ApplicationFit::ReachesBootloader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target.PageBytes << " " << c.address << " " << c.bytes);
+        const Loaded loaded = Load(HexFile(c.address, Pattern(c.bytes)), c.target);
+        ASSERT_EQ(loaded.load.refusal, HexRefusal::None);
+        EXPECT_EQ(FitApplicationArea(*loaded.image, c.target), c.fit);
     }
+    const Loaded high = Load(HexFile(0x3D80, Pattern(200)), ATMega162);
+    EXPECT_EQ(ApplicationAreaText(*high.image, ATMega162, 0),
+        "The application area ends at 0x3E00, the file's pages end at 0x3E80.");
+    EXPECT_EQ(ApplicationAreaText(*high.image, ATMega162, 1),
+        "Der Anwendungsbereich endet bei 0x3E00, die Seiten der Datei enden bei 0x3E80.");
 }
 
 TEST(FirmwareTexts, EveryRefusalSaysWhyInBothLanguages)
@@ -308,6 +363,37 @@ TEST(FirmwareTexts, EveryRefusalSaysWhyInBothLanguages)
     EXPECT_EQ(german.size(), 8u);
     EXPECT_EQ(english.count(""), 0u);
     EXPECT_EQ(german.count(""), 0u);
+}
+
+// The window and hexinfo report a damaged file alike: its name, the reason, the line.
+TEST(FirmwareTexts, RefusalReportNamesFileReasonAndLine)
+{
+    struct Case {
+        HexLoad load;
+        uint8_t language;
+        const char* report;
+    };
+    const Case cases[] = {
+        {{HexRefusal::BadChecksum, 2, 2}, 0,
+            "a.hex: CheckSum -> File invalid! (line 2, 2 records with a wrong checksum)"},
+        {{HexRefusal::BadChecksum, 1, 7}, 0, "a.hex: CheckSum -> File invalid! (line 7)"},
+        {{HexRefusal::BadLine, 0, 3}, 1, "a.hex: Datei ungültig: eine Zeile ist kein HEX-Datensatz (Zeile 3)"},
+        {{HexRefusal::BadChecksum, 3, 1}, 1,
+            "a.hex: CheckSum -> File invalid! (Zeile 1, 3 Datensätze mit falscher Prüfsumme)"},
+        {{HexRefusal::NoEndRecord, 0, 0}, 0, "a.hex: File invalid: no end-of-file record (file truncated)"},
+        {{HexRefusal::UnknownRecordType, 0, 4}, 2,
+            "a.hex: File invalid: record type not supported (only 00 to 05) (line 4)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexRefusalReport("a.hex", c.load, c.language), c.report);
+}
+
+TEST(FirmwareTexts, DownloadProgressAndRefusedPageInBothLanguages)
+{
+    EXPECT_EQ(PageAttemptText(5, 63, 3, 0), "page 5 of 63, attempt 3 of 11");
+    EXPECT_EQ(PageAttemptText(5, 63, 3, 1), "Seite 5 von 63, Versuch 3 von 11");
+    EXPECT_EQ(RefusedPageText(2, 3, 0), "Page 2 of 3 was not accepted after 11 attempts.");
+    EXPECT_EQ(RefusedPageText(2, 3, 1), "Seite 2 von 3 wurde nach 11 Versuchen nicht angenommen.");
 }
 
 }  // namespace
