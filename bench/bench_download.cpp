@@ -47,8 +47,8 @@ void BM_Download(benchmark::State& state)
         const bool ready = EnterDownload(link, false) == BootloaderEntry::Ready;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const DownloadResult result = SendImage(
-            link, *image, target, [](uint32_t) {}, [] { return false; });
+        const DownloadResult result = SendImage(link, *image, target,
+            {.attempt = [](uint32_t, int) {}, .progress = [](uint32_t) {}, .stopped = [] { return false; }});
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!ready || result.finalAnswer != FirmwareComplete || result.writes != image->PageCount + 1)
             state.SkipWithError("the download did not complete at the first attempt of every page");

@@ -57,12 +57,13 @@ private:
     struct DownloadRun;
     struct DownloadEnd;
 
-    void TakeSensor(const std::string& factoryNumber);
-    void DetectBootloader();
     struct HexFile {
         std::string name;  // without its folder
         QByteArray text;
     };
+
+    void TakeSensor(const std::string& factoryNumber);
+    void DetectBootloader();
     std::optional<HexFile> ReadHexFile();
     void LoadImage(const HexFile& file);
     bool FitsApplicationArea();
