@@ -119,7 +119,8 @@ private:
 
 DownloadResult Download(TSSICom& link, const FirmwareImage& image, const FirmwareTarget& target, bool forced)
 {
-    // From the bootloader's entry on, Ctrl-C stops the download between two pages.
+    // From the bootloader's entry on, Ctrl-C stops the download before the next attempt, and
+    // a wait for a page's answer within a quarter of a second.
     const StopSignals signals;
     switch (EnterDownload(link, forced)) {
     case BootloaderEntry::Ready:

@@ -148,7 +148,7 @@ TEST_F(CliFlash, RefusedPageFailsWithItsMessage)
     EXPECT_EQ(sensor_.Counts().endMarkers, 0);
 }
 
-// Ctrl-C stops between two pages and leaves the sensor in its bootloader; its firmware no
+// Ctrl-C stops the download and leaves the sensor in its bootloader; its firmware no
 // longer answers, and a second flash, told to go on without the old version, completes it.
 TEST_F(CliFlash, InterruptedDownloadIsCompletedByTheNextFlash)
 {
