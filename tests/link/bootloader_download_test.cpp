@@ -196,6 +196,24 @@ TEST_F(BootloaderLink, PageAnswersDecideAttemptsAndOutcome)
     }
 }
 
+// After the end marker the sensor restarts with its new firmware, whose version confirms it.
+TEST_F(BootloaderLink, NewFirmwareVersionIsReadAfterACompleteDownload)
+{
+    link.Close();
+    host->Stop();
+    sim::SensorSettings settings;
+    settings.flashedFirmware = 3960611;
+    Connect(settings);
+    Detect();
+    Load(Pattern(100));
+    ASSERT_EQ(Download().finalAnswer, FirmwareComplete);
+    link.SetTimeouts(PatientTimeoutMs);
+
+    EXPECT_EQ(ReadNewFirmware(link), "396-06-11");
+    host->SetFaults({.dead = true});
+    EXPECT_EQ(ReadNewFirmware(link), std::nullopt);
+}
+
 TEST_F(BootloaderLink, EndMarkerAnsweredOtherwiseIsReported)
 {
     Detect();
