@@ -237,7 +237,7 @@ void FirmwareController::StartDownload(bool forced)
             const std::lock_guard lock(run->mutex);
             run->result = result;
         },
-        [this](const QFuture<void>&) { FinishDownload(); });
+        [this](const QFuture<void>&, const LongJobEnd& end) { FinishDownload(end); });
 }
 
 // Every value the download reached, in order; a last page that ends beyond the image's
@@ -254,7 +254,7 @@ void FirmwareController::ShowGauge()
         gauge.setValue(std::min(static_cast<int>(value), gauge.maximum()));
 }
 
-void FirmwareController::FinishDownload()
+void FirmwareController::FinishDownload(const LongJobEnd& end)
 {
     gaugeTimer_.stop();
     ShowGauge();
@@ -267,7 +267,12 @@ void FirmwareController::FinishDownload()
         entry = run->entry;
         result = run->result;
     }
-    ShowDownloadResult(entry, result);
+    if (end.kind == LongJobEnd::Kind::Failed) {
+        target_.BootloaderFound = false;
+        ReportJobFailure(dialogs_, page_.window(), session_.LanguageCode(), texts::DownloadUndefinedEnd, end);
+    } else {
+        ShowDownloadResult(entry, result);
+    }
     page_.DownloadFirmware->setValue(0);
     page_.Download->repaint();
     frame_.timer1.start();

@@ -17,6 +17,7 @@
 class QAction;
 class QTabWidget;
 class SensorSession;
+struct LongJobEnd;
 
 // What the firmware update needs of the frame around it: the supervision's timer, which
 // the bootloader's steps stop and restart, the menu item that runs the whole update, and
@@ -61,7 +62,7 @@ private:
     bool ReadOldFirmware();
     void StartDownload(bool forced);
     void ShowGauge();
-    void FinishDownload();
+    void FinishDownload(const LongJobEnd& end);
     void ShowDownloadResult(std::optional<BootloaderEntry> entry, const std::optional<DownloadResult>& result);
 
     void AddDownloadLine(const std::string& line);

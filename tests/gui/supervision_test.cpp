@@ -365,7 +365,7 @@ TEST_F(MainWindow, LongOperationFinishesUnderTheHourglassWithItsLastProgress)
             promise.setProgressValueAndText(1, "Writing parameter 38 of 38");
             promise.addResult(true);
         },
-        [&](const QFuture<bool>&) {
+        [&](const QFuture<bool>&, const LongJobEnd&) {
             atFinish = {Ui().StatusLine->currentMessage(), QApplication::overrideCursor() != nullptr};
         });
     WaitForOperation();
