@@ -18,6 +18,7 @@
 #include "linearization_controller.h"
 #include "operation_guard.h"
 #include "parameter_view.h"
+#include "qt_texts.h"
 #include "reports_controller.h"
 #include "sensor_test_controller.h"
 #include "sensor_session.h"
@@ -42,7 +43,8 @@ TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Hooks linkHooks, QWidge
     ui(std::make_unique<Ui::TMainForm>()),
     dialogs_(dialogs),
     session_(std::make_unique<SensorSession>(std::move(linkHooks))),
-    altLetters_(std::make_unique<AltLetterFilter>())
+    altLetters_(std::make_unique<AltLetterFilter>()),
+    qtTexts_(std::make_unique<QtTexts>())
 {
     ui->setupUi(this);
     CreateAreaControllers();
