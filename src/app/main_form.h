@@ -81,6 +81,7 @@ private:
     void CreateAreaControllers();
     void RunStartUp();
     TAboutForm* SplashFadeIn();
+    void FitIntoScreen();
     void ChooseLanguage(const SettingsStore& settings);
     void ApplyAccessLevel(const QString& factoryKey);
     bool ChoosePortInDialog(PortDialogOrigin origin);
