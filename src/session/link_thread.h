@@ -106,8 +106,8 @@ public:
     }
 
     // Called in the window's thread once a long job's future has finished, before it takes
-    // up what the job left in the link or asks how it ended: Qt passes the end on through locks that the
-    // race-checking build cannot see, so the job's end is also handed over here.
+    // up what the job left in the link or asks how it ended: Qt passes the end on through
+    // locks that the race-checking build cannot see, so the job's end is also handed over here.
     void TakeOverFromLongJob() const { (void)longJobsEnded_.load(std::memory_order_acquire); }
 
     // A Run caller waits for its job.
