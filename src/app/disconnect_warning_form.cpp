@@ -21,10 +21,12 @@ TDisconnectWarningForm::TDisconnectWarningForm(SensorSession& session, DialogSer
 TDisconnectWarningForm::~TDisconnectWarningForm() = default;
 
 // The pending set belongs to the sensor whose factory number the session remembers; any
-// other sensor keeps its own parameters.
+// other sensor keeps its own parameters. The port is opened anew first: an adapter plugged
+// in again is a new device behind the same name, which the old handle never reaches.
 void TDisconnectWarningForm::UpdateButtonClick()
 {
     const SensorProbe probe = session_.Run([](TSSICom& link) {
+        link.ReopenForCommands();
         link.WakeUp();
         return ProbeSensor(link, true);
     });

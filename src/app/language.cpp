@@ -4,6 +4,7 @@
 #include "sensor_session.h"
 #include "supervision.h"
 #include "presentation.h"
+#include "qt_texts.h"
 #include "ui_main_form.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int ChargepumpHeight = 84;
 void TMainForm::ApplyLanguage()
 {
     const uint8_t languageCode = session_->LanguageCode();
+    qtTexts_->Apply(languageCode);
     ui->English1->setChecked(false);
     ui->Deutsch1->setChecked(false);
     if (languageCode == 0 || languageCode == 1) {

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 #include <utility>
 
 #include "about_form.h"
@@ -18,6 +21,7 @@
 #include "linearization_controller.h"
 #include "operation_guard.h"
 #include "parameter_view.h"
+#include "qt_texts.h"
 #include "reports_controller.h"
 #include "sensor_test_controller.h"
 #include "sensor_session.h"
@@ -42,7 +46,8 @@ TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Hooks linkHooks, QWidge
     ui(std::make_unique<Ui::TMainForm>()),
     dialogs_(dialogs),
     session_(std::make_unique<SensorSession>(std::move(linkHooks))),
-    altLetters_(std::make_unique<AltLetterFilter>())
+    altLetters_(std::make_unique<AltLetterFilter>()),
+    qtTexts_(std::make_unique<QtTexts>())
 {
     ui->setupUi(this);
     CreateAreaControllers();
@@ -121,8 +126,27 @@ void TMainForm::RunStartUp()
     if (!terminationRequested_)
         ConnectAtStart();
     session_->Run([](TSSICom& link) { link.Sleep(StartUpPauseMs); });
-    if (!terminationRequested_)
-        show();
+    if (terminationRequested_)
+        return;
+    show();
+    FitIntoScreen();
+}
+
+// The designed size, smaller where the screen's free area (less the frame the window system
+// adds) is smaller, but never below the minimum the layout needs; centred in that area, with
+// the title bar inside it where the window is larger. A window system that frames the
+// window only later is allowed the frame the style knows.
+void TMainForm::FitIntoScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QSize frame
+        = (frameGeometry().size() - size())
+              .expandedTo({2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border});
+    resize(size().boundedTo(available.size() - frame));
+    QRect framed(QPoint(), size() + frame);
+    framed.moveCenter(available.center());
+    move(std::max(framed.left(), available.left()), std::max(framed.top(), available.top()));
 }
 
 TAboutForm* TMainForm::SplashFadeIn()

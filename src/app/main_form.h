@@ -19,6 +19,7 @@ class LinearityChartController;
 class LinearizationController;
 class OperationGuard;
 class ParameterView;
+class QtTexts;
 class ReportsController;
 class SensorSession;
 class SensorTestController;
@@ -80,6 +81,7 @@ private:
     void CreateAreaControllers();
     void RunStartUp();
     TAboutForm* SplashFadeIn();
+    void FitIntoScreen();
     void ChooseLanguage(const SettingsStore& settings);
     void ApplyAccessLevel(const QString& factoryKey);
     bool ChoosePortInDialog(PortDialogOrigin origin);
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<SensorUpdate> sensorUpdate_;
     std::unique_ptr<OperationGuard> operationGuard_;
     std::unique_ptr<AltLetterFilter> altLetters_;
+    std::unique_ptr<QtTexts> qtTexts_;
     bool terminationRequested_ = false;
     bool settingsNotSavedShown_ = false;
     bool closeAfterOperation_ = false;

@@ -3,8 +3,12 @@
 #include "sensor_session.h"
 #include "ui_main_form.h"
 
-OperationGuard::OperationGuard(SensorSession& session, Ui::TMainForm& ui) : ui_(ui)
+OperationGuard::OperationGuard(SensorSession& session, Ui::TMainForm& ui) : ui_(ui), heldItems_(this)
 {
+    heldItems_.setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction* item : {ui_.FileOpenItem, ui_.FileSaveAsItem, ui_.Print, ui_.FirmwareUpdate,
+             ui_.RestoreFactorySettings1, ui_.TestSensor, ui_.English1, ui_.Deutsch1})
+        heldItems_.addAction(item);
     connect(&session, &SensorSession::LinkHeldChanged, this, [this](bool held) { held ? Hold() : LetGo(); });
     connect(&session, &SensorSession::OperationEnded, this, &OperationGuard::Finished);
     connect(&session, &SensorSession::OperationProgress, ui_.StatusLine,
@@ -23,11 +27,7 @@ void OperationGuard::Hold()
         widgets_.emplace_back(widget, !widget->testAttribute(Qt::WA_ForceDisabled));
         widget->setEnabled(false);
     }
-    for (QAction* action : {ui_.FileOpenItem, ui_.FileSaveAsItem, ui_.Print, ui_.FirmwareUpdate,
-             ui_.RestoreFactorySettings1, ui_.TestSensor, ui_.English1, ui_.Deutsch1}) {
-        actions_.emplace_back(action, action->isEnabled());
-        action->setEnabled(false);
-    }
+    heldItems_.setEnabled(false);
 }
 
 void OperationGuard::LetGo()
@@ -35,11 +35,8 @@ void OperationGuard::LetGo()
     for (const auto& [widget, enabled] : widgets_)
         if (widget)
             widget->setEnabled(enabled);
-    for (const auto& [action, enabled] : actions_)
-        if (action)
-            action->setEnabled(enabled);
+    heldItems_.setEnabled(true);
     widgets_.clear();
-    actions_.clear();
     finishing_ = std::make_unique<WaitCursor>();
 }
 

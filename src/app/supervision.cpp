@@ -23,6 +23,13 @@ QColor ColourOf(LedColour colour)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
+// A new sensor's set carries no edits: no mark of the previous sensor's stays.
+void ForgetChanges(TSSICom::ParameterStruct& set)
+{
+    for (int index = 0; index < TSSICom::ParameterStruct::Count; ++index)
+        set[index].Changed = 0;
+}
+
 LedColour LedColourOf(const QColor& colour)
 {
     for (LedColour candidate : {LedColour::Red, LedColour::Yellow, LedColour::Green})
@@ -99,6 +106,7 @@ bool Supervision::StartSession()
     if (factoryNumber != session_.LastFactoryNumber()) {
         session_.SetLastFactoryNumber(factoryNumber);
         session_.MarkSaved();
+        ForgetChanges(session_.Parameter());
         if (!session_.Call(&TSSICom::ReadAll)) {
             session_.SetSessionActive(false);
             session_.SetLastFactoryNumber(SensorSession::NoFactoryNumber);

@@ -161,14 +161,17 @@ void FilesController::LoadIntoSensor(const ParameterFileContents& file)
                 return !promise.isCanceled();
             }));
         },
-        [this](const QFuture<bool>& load) { FinishLoad(load); });
+        [this](const QFuture<bool>& load, const LongJobEnd& end) { FinishLoad(load, end); });
 }
 
 // A load that failed or was stopped leaves the sensor with part of the file's set.
-void FilesController::FinishLoad(const QFuture<bool>& load)
+void FilesController::FinishLoad(const QFuture<bool>& load, const LongJobEnd& end)
 {
-    if (!Completed(load)) {
-        Show(load.isCanceled() ? texts::LoadStopped : texts::WriteParametersError);
+    if (end.kind != LongJobEnd::Kind::Completed || !load.result()) {
+        if (end.kind == LongJobEnd::Kind::Failed)
+            ReportJobFailure(dialogs_, &view_.window, session_.LanguageCode(), texts::WriteParametersError, end);
+        else
+            Show(end.kind == LongJobEnd::Kind::Stopped ? texts::LoadStopped : texts::WriteParametersError);
         session_.SetSessionActive(false);
         session_.ForgetUnsavedChanges();
         session_.Run([](TSSICom& link) { link.InitElements(); });
@@ -196,17 +199,6 @@ void FilesController::MarkLoadedChanges()
     for (int index = 0; index < TSSICom::ParameterStruct::Count; ++index)
         if (set[index].Value != setBeforeLoad_[index].Value)
             set[index].Changed = 1;
-}
-
-bool FilesController::Completed(const QFuture<bool>& load)
-{
-    if (load.isCanceled())
-        return false;
-    try {
-        return load.result();
-    } catch (...) {
-        return false;  // the job failed before its end: the set is as uncertain as after a failed write
-    }
 }
 
 // Shown in every language: the other codes see the dialog's own texts.

@@ -14,6 +14,7 @@ class QAction;
 class QTabWidget;
 class QWidget;
 class SensorSession;
+struct LongJobEnd;
 class TLabeledEdit;
 struct ParameterFileContents;
 
@@ -45,9 +46,8 @@ private:
     bool ConfirmLoad(const ParameterFileContents& file);
     QStringList ShownChanges(const ParameterFileContents& file);
     void LoadIntoSensor(const ParameterFileContents& file);
-    void FinishLoad(const QFuture<bool>& load);
+    void FinishLoad(const QFuture<bool>& load, const LongJobEnd& end);
     void MarkLoadedChanges();
-    static bool Completed(const QFuture<bool>& load);
     void ShowSaveError(const QString& reason);
     void ShowFileNotFound();
     void Show(const BilingualMessage& message);

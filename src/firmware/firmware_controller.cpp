@@ -270,7 +270,7 @@ void FirmwareController::StartDownload(bool forced)
             const std::lock_guard lock(run->mutex);
             run->end = end;
         },
-        [this](const QFuture<void>&) { FinishDownload(); });
+        [this](const QFuture<void>&, const LongJobEnd& end) { FinishDownload(end); });
 }
 
 // On the link thread: the steps of the download, telling the run how far they got.
@@ -320,7 +320,7 @@ void FirmwareController::ShowGauge()
             PageAttemptText(attempt->first + 1, download_->image.PageCount, attempt->second, session_.LanguageCode())));
 }
 
-void FirmwareController::FinishDownload()
+void FirmwareController::FinishDownload(const LongJobEnd& job)
 {
     gaugeTimer_.stop();
     ShowGauge();
@@ -331,7 +331,12 @@ void FirmwareController::FinishDownload()
         const std::lock_guard lock(run->mutex);
         end = run->end;
     }
-    ShowDownloadEnd(end, run->image.PageCount);
+    if (job.kind == LongJobEnd::Kind::Failed) {
+        target_.BootloaderFound = false;
+        ReportJobFailure(dialogs_, page_.window(), session_.LanguageCode(), texts::DownloadUndefinedEnd, job);
+    } else {
+        ShowDownloadEnd(end, run->image.PageCount);
+    }
     page_.DownloadFirmware->setValue(0);
     page_.DownloadFirmware->resetFormat();
     page_.Download->repaint();

@@ -18,6 +18,7 @@
 class QAction;
 class QTabWidget;
 class SensorSession;
+struct LongJobEnd;
 
 // What the firmware update needs of the frame around it: the supervision's timer, which
 // the bootloader's steps stop and restart, the menu item that runs the whole update, and
@@ -71,7 +72,7 @@ private:
     void StartDownload(bool forced);
     static DownloadEnd Download(TSSICom& link, DownloadRun& run, const std::function<bool()>& stopped);
     void ShowGauge();
-    void FinishDownload();
+    void FinishDownload(const LongJobEnd& job);
     void ShowDownloadEnd(const DownloadEnd& end, uint32_t pages);
 
     void AddDownloadLine(const std::string& line);

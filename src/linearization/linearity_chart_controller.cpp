@@ -33,15 +33,19 @@ void LinearityChartController::PrintLinFileClick()
                 link, cached, [&promise](int address) { promise.setProgressValue(address - LinTableFirstEntry); },
                 [&promise] { return promise.isCanceled(); }));
         },
-        [this, progress](const QFuture<LinearityData>& future) {
+        [this, progress](const QFuture<LinearityData>& future, const LongJobEnd& end) {
             progress->deleteLater();
-            FinishRead(future.resultCount() > 0 ? future.result() : LinearityData{LinTableOutcome::Stopped, 0});
+            FinishRead(future, end);
         });
     progress->setFuture(read);
 }
 
-void LinearityChartController::FinishRead(const LinearityData& data)
+void LinearityChartController::FinishRead(const QFuture<LinearityData>& read, const LongJobEnd& end)
 {
+    const LinearityData data
+        = end.kind == LongJobEnd::Kind::Completed ? read.result() : LinearityData{LinTableOutcome::Stopped, 0};
+    if (end.kind == LongJobEnd::Kind::Failed)
+        ReportJobFailure(dialogs_, page_.window(), session_.LanguageCode(), texts::LinearityDataNotRead, end);
     if (data.outcome == LinTableOutcome::Failed)
         ShowMessage(dialogs_, page_.window(), session_.LanguageCode(), texts::LinearityDataNotRead, DialogButtons::Ok,
             DialogIcon::Error);

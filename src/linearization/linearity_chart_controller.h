@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <functional>
 
@@ -8,6 +9,7 @@
 
 class DialogService;
 class SensorSession;
+struct LongJobEnd;
 class QWidget;
 
 // What the linearity chart needs of the frame around the page: the window that owns the
@@ -29,7 +31,7 @@ public:
     void PrintLinFileClick();
 
 private:
-    void FinishRead(const LinearityData& data);
+    void FinishRead(const QFuture<LinearityData>& read, const LongJobEnd& end);
     void ShowLinearityWindow(uint32_t factor);
 
     SensorSession& session_;

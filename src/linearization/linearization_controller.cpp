@@ -286,7 +286,7 @@ void LinearizationController::StartExport(const QString& path)
             };
             promise.addResult(ReadLinExport(link, cached, entryRead, [&promise] { return promise.isCanceled(); }));
         },
-        [this](const QFuture<LinTableOutcome>& read) { FinishExport(read); });
+        [this](const QFuture<LinTableOutcome>& read, const LongJobEnd& end) { FinishExport(read, end); });
 }
 
 void LinearizationController::ShowExportProgress()
@@ -313,20 +313,16 @@ void LinearizationController::ShowExportProgress()
     }
 }
 
-void LinearizationController::FinishExport(const QFuture<LinTableOutcome>& read)
+void LinearizationController::FinishExport(const QFuture<LinTableOutcome>& read, const LongJobEnd& end)
 {
     progressTimer_.stop();
     ShowExportProgress();
     const std::shared_ptr<ExportRun> run = std::move(export_);
-    LinTableOutcome outcome = LinTableOutcome::Stopped;
-    if (!read.isCanceled()) {
-        try {
-            outcome = read.result();
-        } catch (...) {
-            outcome = LinTableOutcome::Failed;  // the job failed before its end
-        }
+    if (end.kind == LongJobEnd::Kind::Failed) {
+        ReportJobFailure(dialogs_, page_.window(), session_.LanguageCode(), texts::LinExportReadFailed, end);
+        return;
     }
-    switch (outcome) {
+    switch (end.kind == LongJobEnd::Kind::Completed ? read.result() : LinTableOutcome::Stopped) {
     case LinTableOutcome::Complete:
         WriteExportFile(run->path);
         page_.CGauge1->setValue(0);

@@ -14,6 +14,7 @@
 #include "lin_page.h"
 
 class SensorSession;
+struct LongJobEnd;
 class TSSICom;
 template <class T> class QFuture;
 enum class LinTableOutcome;
@@ -58,7 +59,7 @@ private:
     QString ChooseExportFile();
     void StartExport(const QString& path);
     void ShowExportProgress();
-    void FinishExport(const QFuture<LinTableOutcome>& read);
+    void FinishExport(const QFuture<LinTableOutcome>& read, const LongJobEnd& end);
     void WriteExportFile(const QString& path);
 
     void ColourEntryEdits(const QColor& colour);

@@ -15,6 +15,7 @@
 #include "sensor_session.h"
 #include "sensor_test_dialog.h"
 #include "session_dialogs.h"
+#include "session_texts.h"
 #include "test_window_texts.h"
 #include "ui_sensor_test_dialog.h"
 
@@ -98,7 +99,7 @@ void SensorTestRun::Start()
             link.SetAbandonCheck({});
             Put(handOver->mutex, handOver->exit, LeaveTestMode(link, run));
         },
-        [this](const QFuture<void>&) { Finish(); }));
+        [this](const QFuture<void>&, const LongJobEnd& end) { Finish(end); }));
 }
 
 // The sensor streams: the hourglass of the entry goes, the chart shows its first point.
@@ -245,7 +246,7 @@ void SensorTestRun::ShowWindowText(QAbstractButton* button, const BilingualText&
 // the batches still on their way are not taken. The entry stored the working registers: the
 // set counts as saved from here, once the link is let go of, so that the Update button the
 // operation had disabled takes the state that follows from it.
-void SensorTestRun::Finish()
+void SensorTestRun::Finish(const LongJobEnd& end)
 {
     repaintTimer_.stop();
     entering_.reset();
@@ -254,6 +255,8 @@ void SensorTestRun::Finish()
         session_.MarkSaved();
     const TestModeExit exit = Get(handOver_->mutex, handOver_->exit).value_or(TestModeExit{});
     window_->hide();
+    if (end.kind == LongJobEnd::Kind::Failed)
+        ReportJobFailure(dialogs_, window_->parentWidget(), session_.LanguageCode(), texts::OperationFailed, end);
     const Ended ended = std::move(ended_);
     ended(exit);
 }

@@ -18,6 +18,7 @@
 class DialogService;
 class QAbstractButton;
 class SensorSession;
+struct LongJobEnd;
 class TSensorTestDlg;
 class WaitCursor;
 
@@ -62,7 +63,7 @@ private:
     void EntryDone();
     void TakeBatches();
     void Repaint();
-    void Finish();
+    void Finish(const LongJobEnd& end);
     void StartRecording();
     void WriteRecords(const std::vector<TimedSample>& samples);
     void StopRecording();

@@ -6,6 +6,19 @@
 #include <algorithm>
 #include <atomic>
 
+std::string FailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (const char* error) {
+        return error;
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 LinkThread::LinkThread(TSSICom& link) : link_(link), thread_([this] { Serve(); }) { }
 
 // A queued long job still runs its start and finish, with its body skipped as cancelled.

@@ -10,12 +10,40 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "input_deferral.h"
 #include "sensor_link.h"
+
+// How a long job ended: at its end, at the user's stop (a cancel), or with an error of the
+// program, whose text it keeps.
+struct LongJobEnd {
+    enum class Kind { Completed, Stopped, Failed };
+    Kind kind = Kind::Completed;
+    std::string failure;  // what the job's exception said, when it failed
+};
+
+// A long job as its starter follows it: the future carries its progress and results, and
+// once the future has finished, End() says how the job ended. Qt marks the future of a job
+// that threw as cancelled and drops the exception of one cancelled before, so a finished
+// job is judged here, never by isCanceled(): a job that failed is no stop of the user's.
+template <class Result> struct LongJob {
+    QFuture<Result> future;
+    std::shared_ptr<std::optional<std::string>> failure = std::make_shared<std::optional<std::string>>();
+
+    LongJobEnd End() const
+    {
+        if (*failure)
+            return {LongJobEnd::Kind::Failed, **failure};
+        return {future.isCanceled() ? LongJobEnd::Kind::Stopped : LongJobEnd::Kind::Completed, {}};
+    }
+};
+
+// What an exception caught says, as a text.
+std::string FailureText(const std::exception_ptr& failure);
 
 // Runs the window's sensor jobs one at a time on a thread of their own. Run's caller waits
 // for a job as for a plain call, so each handler keeps its order of steps on the wire,
@@ -51,20 +79,22 @@ public:
     // Starts a long job on the link thread, after the jobs queued before it, and returns at once.
     // The job looks at promise.isCanceled() between two steps; meanwhile the link's
     // queries give up between two attempts once the future is cancelled. An exception
-    // the job throws is set on the promise. The user's input is not held back.
-    template <class Result> QFuture<Result> Start(std::function<void(TSSICom&, QPromise<Result>&)> job)
+    // the job throws is kept as its failure and set on the promise. The user's input is
+    // not held back.
+    template <class Result> LongJob<Result> Start(std::function<void(TSSICom&, QPromise<Result>&)> job)
     {
         // Shared: the queue holds jobs that copy, and a promise only moves.
         auto promise = std::make_shared<QPromise<Result>>();
-        QFuture<Result> future = promise->future();
-        Track(QFuture<void>(future));
-        Queue([this, promise, job = std::move(job)] {
+        const LongJob<Result> started{promise->future()};
+        Track(QFuture<void>(started.future));
+        Queue([this, promise, failure = started.failure, job = std::move(job)] {
             promise->start();
             if (!promise->isCanceled()) {
                 link_.SetAbandonCheck([&canceled = *promise] { return canceled.isCanceled(); });
                 try {
                     job(link_, *promise);
                 } catch (...) {
+                    *failure = FailureText(std::current_exception());
                     promise->setException(std::current_exception());
                 }
                 link_.SetAbandonCheck({});
@@ -72,12 +102,12 @@ public:
             longJobsEnded_.fetch_add(1, std::memory_order_release);
             promise->finish();
         });
-        return future;
+        return started;
     }
 
     // Called in the window's thread once a long job's future has finished, before it takes
-    // up what the job left in the link: Qt passes the end on through locks that the
-    // race-checking build cannot see, so the job's end is also handed over here.
+    // up what the job left in the link or asks how it ended: Qt passes the end on through
+    // locks that the race-checking build cannot see, so the job's end is also handed over here.
     void TakeOverFromLongJob() const { (void)longJobsEnded_.load(std::memory_order_acquire); }
 
     // A Run caller waits for its job.

@@ -41,27 +41,28 @@ public:
     // goes on, posting progress (and results) through the promise and checking it for a
     // cancel between two steps. The operation holds the link until the job has ended:
     // LinkHeldChanged(true) comes before the job is queued, so that controls can be disabled
-    // (and fields left) first; LinkHeldChanged(false) and then finished(future) come when it
-    // has ended, done, cancelled or failed. One operation at a time.
+    // (and fields left) first; LinkHeldChanged(false) and then finished(future, end) come
+    // when it has ended, done, cancelled or failed, as end says; a result is there only at
+    // the end of a completed job. One operation at a time.
     template <class Result>
-    QFuture<Result> StartOperation(
-        std::function<void(TSSICom&, QPromise<Result>&)> job, std::function<void(const QFuture<Result>&)> finished)
+    QFuture<Result> StartOperation(std::function<void(TSSICom&, QPromise<Result>&)> job,
+        std::function<void(const QFuture<Result>&, const LongJobEnd&)> finished)
     {
         emit LinkHeldChanged(true);
         held_ = true;
-        QFuture<Result> future = thread_->Start<Result>(std::move(job));
+        const LongJob<Result> started = thread_->Start<Result>(std::move(job));
         auto* watcher = new QFutureWatcher<Result>(this);
         connect(watcher, &QFutureWatcherBase::progressTextChanged, this, &SensorSession::OperationProgress);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finished = std::move(finished)] {
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, started, finished = std::move(finished)] {
             thread_->TakeOverFromLongJob();
             EndOperation();
-            finished(watcher->future());
+            finished(started.future, started.End());
             watcher->deleteLater();
             emit OperationEnded();
         });
-        watcher->setFuture(future);
-        cancelOperation_ = [future]() mutable { future.cancel(); };
-        return future;
+        watcher->setFuture(started.future);
+        cancelOperation_ = [future = started.future]() mutable { future.cancel(); };
+        return started.future;
     }
     // A long operation holds the link.
     bool LinkHeld() const { return held_; }

@@ -14,6 +14,14 @@ std::optional<DialogAnswer> ShowMessage(DialogService& dialogs, QWidget* parent,
         parent, QString::fromStdString(text->caption), QString::fromStdString(text->text) + detail, buttons, icon);
 }
 
+void ReportJobFailure(DialogService& dialogs, QWidget* parent, uint8_t languageCode, const BilingualMessage& message,
+    const LongJobEnd& end)
+{
+    const QString cause = QString::fromStdString(Pick(texts::FailureCause, languageCode).value_or(""));
+    ShowMessage(dialogs, parent, languageCode, message, DialogButtons::Ok, DialogIcon::Error,
+        cause + QString::fromStdString(end.failure));
+}
+
 void ReportCommunicationError(DialogService& dialogs, QWidget* parent, uint8_t languageCode)
 {
     ShowMessage(dialogs, parent, languageCode, texts::CommunicationError, DialogButtons::Ok, DialogIcon::Error);

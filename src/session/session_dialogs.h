@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "dialog_service.h"
+#include "link_thread.h"
 #include "report_engine.h"
 
 class QWidget;
@@ -13,6 +14,10 @@ class QWidget;
 // nothing is shown (nullopt) for language codes other than 0 and 1.
 std::optional<DialogAnswer> ShowMessage(DialogService& dialogs, QWidget* parent, uint8_t languageCode,
     const BilingualMessage& message, DialogButtons buttons, DialogIcon icon, const QString& detail = {});
+
+// The message of a long job that failed, followed by what the job's error said.
+void ReportJobFailure(DialogService& dialogs, QWidget* parent, uint8_t languageCode, const BilingualMessage& message,
+    const LongJobEnd& end);
 
 // The communication-error message of the catalogue.
 void ReportCommunicationError(DialogService& dialogs, QWidget* parent, uint8_t languageCode);

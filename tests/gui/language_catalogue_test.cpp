@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 #include "main_form_fixture.h"
 #include "texts.h"
@@ -21,4 +23,26 @@ TEST_F(MainWindow, EveryCatalogueRowNamesAControlThatTakesItsText)
             EXPECT_NE(qobject_cast<TRadioGroup*>(control), nullptr) << row.control;
         }
     }
+}
+
+// Qt's own buttons and dialogs speak the session's language, from start-up on and after a
+// switch in either direction.
+TEST_F(MainWindow, QtsOwnTextsFollowTheLanguage)
+{
+    const auto buttons = [] {
+        const QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QStringList texts;
+        for (const QAbstractButton* button : box.buttons())
+            texts << button->text();
+        texts.sort();
+        return texts.join(' ').toStdString();
+    };
+    StartWithSensor({}, 1);
+    EXPECT_EQ(buttons(), "&Ja &Nein Abbrechen");
+    form->English1Click();
+    EXPECT_EQ(buttons(), "&No &Yes Cancel");
+    form->Deutsch1Click();
+    EXPECT_EQ(buttons(), "&Ja &Nein Abbrechen");
+    form.reset();
+    EXPECT_EQ(buttons(), "&No &Yes Cancel");
 }

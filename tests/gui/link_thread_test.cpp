@@ -152,18 +152,20 @@ TEST(LinkThreadJobs, LongJobReportsToTheWindowWhileInputGoesOn)
 
     std::atomic<std::thread::id> jobThread;
     std::atomic<bool> clickedDuringJob = false;
-    const QFuture<int> future = thread.Start<int>([&](TSSICom&, QPromise<int>& promise) {
-        jobThread = std::this_thread::get_id();
-        promise.setProgressRange(0, 3);
-        for (int step = 1; step <= 3; ++step) {
-            // Qt passes on at most 25 progress reports a second.
-            std::this_thread::sleep_for(50ms);
-            promise.addResult(step * 10);
-            promise.addResult(step * 10 + 1);
-            promise.setProgressValueAndText(step, QString("step %1").arg(step));
-        }
-        clickedDuringJob = WaitOnLinkThread([&] { return clicks == 1; });
-    });
+    const QFuture<int> future = thread
+                                    .Start<int>([&](TSSICom&, QPromise<int>& promise) {
+                                        jobThread = std::this_thread::get_id();
+                                        promise.setProgressRange(0, 3);
+                                        for (int step = 1; step <= 3; ++step) {
+                                            // Qt passes on at most 25 progress reports a second.
+                                            std::this_thread::sleep_for(50ms);
+                                            promise.addResult(step * 10);
+                                            promise.addResult(step * 10 + 1);
+                                            promise.setProgressValueAndText(step, QString("step %1").arg(step));
+                                        }
+                                        clickedDuringJob = WaitOnLinkThread([&] { return clicks == 1; });
+                                    })
+                                    .future;
     QFutureWatcher<int> watcher;
     std::vector<std::string> reports;
     const auto report = [&](const std::string& text) { reports.push_back(text); };
@@ -200,15 +202,17 @@ TEST(LinkThreadJobs, CancelStopsALongJobBetweenTwoSteps)
     LinkThread thread(link);
     std::atomic<int> steps = 0;
     std::atomic<bool> queryAfterCancel = true;
-    const QFuture<void> future = thread.Start<void>([&](TSSICom& sensor, QPromise<void>& promise) {
-        for (int step = 1; step <= 5 && !promise.isCanceled(); ++step) {
-            steps = step;
-            if (step == 2) {
-                WaitOnLinkThread([&] { return promise.isCanceled(); });
-                queryAfterCancel = sensor.ReadFactoryNumber();
-            }
-        }
-    });
+    const QFuture<void> future = thread
+                                     .Start<void>([&](TSSICom& sensor, QPromise<void>& promise) {
+                                         for (int step = 1; step <= 5 && !promise.isCanceled(); ++step) {
+                                             steps = step;
+                                             if (step == 2) {
+                                                 WaitOnLinkThread([&] { return promise.isCanceled(); });
+                                                 queryAfterCancel = sensor.ReadFactoryNumber();
+                                             }
+                                         }
+                                     })
+                                     .future;
     QFutureWatcher<void> watcher;
     bool canceled = false;
     QObject::connect(&watcher, &QFutureWatcherBase::canceled, [&] { canceled = true; });
@@ -229,12 +233,14 @@ TEST(LinkThreadJobs, LongAndShortJobsRunInTheOrderTheyCame)
     TSSICom link;
     LinkThread thread(link);
     std::vector<std::string> order;
-    const QFuture<void> longJob = thread.Start<void>([&](TSSICom&, QPromise<void>& promise) {
-        for (int step = 1; step <= 3 && !promise.isCanceled(); ++step) {
-            std::this_thread::sleep_for(20ms);
-            order.push_back("long job step " + std::to_string(step));
-        }
-    });
+    const QFuture<void> longJob = thread
+                                      .Start<void>([&](TSSICom&, QPromise<void>& promise) {
+                                          for (int step = 1; step <= 3 && !promise.isCanceled(); ++step) {
+                                              std::this_thread::sleep_for(20ms);
+                                              order.push_back("long job step " + std::to_string(step));
+                                          }
+                                      })
+                                      .future;
     EXPECT_FALSE(thread.Busy());  // no caller waits for a long job
 
     thread.Run([&](TSSICom&) { order.push_back("short job"); });
@@ -261,9 +267,54 @@ TEST(LinkThreadJobs, JobThatThrowsFailsItsCallerAndTheThreadGoesOn)
     EXPECT_FALSE(thread.Busy());
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 1000));
 
-    QFuture<int> longJob = thread.Start<int>([](TSSICom&, QPromise<int>&) { throw std::runtime_error("no reply"); });
+    QFuture<int> longJob
+        = thread.Start<int>([](TSSICom&, QPromise<int>&) { throw std::runtime_error("no reply"); }).future;
     EXPECT_THROW(longJob.waitForFinished(), std::runtime_error);
     EXPECT_EQ(thread.Run([](TSSICom&) { return 7; }), 7);
+}
+
+// A finished long job is judged as completed, stopped by the user, or failed with what its
+// error said: Qt marks the future of a job that threw as cancelled, which is no stop, and
+// drops the exception of a job cancelled before it threw.
+TEST(LinkThreadJobs, EndTellsAFailureFromAStop)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        std::function<void()> lastStep;  // after the wait for the cancel, where the case has one
+        LongJobEnd::Kind kind;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"completed", false, [] {}, LongJobEnd::Kind::Completed, ""},
+        {"stopped", true, [] {}, LongJobEnd::Kind::Stopped, ""},
+        {"threw", false, [] { throw std::runtime_error("no reply"); }, LongJobEnd::Kind::Failed, "no reply"},
+        {"threw after a stop", true, [] { throw std::runtime_error("no reply"); }, LongJobEnd::Kind::Failed,
+            "no reply"},
+        {"threw a text", false, [] { throw "no element of that name"; }, LongJobEnd::Kind::Failed,
+            "no element of that name"},
+        {"threw something else", false, [] { throw 7; }, LongJobEnd::Kind::Failed, "unknown error"},
+    };
+    TSSICom link;
+    LinkThread thread(link);
+    for (const Case& row : cases) {
+        std::atomic<bool> started = false;
+        LongJob<int> job = thread.Start<int>([&](TSSICom&, QPromise<int>& promise) {
+            started = true;
+            if (row.cancel)
+                WaitOnLinkThread([&] { return promise.isCanceled(); });
+            row.lastStep();
+            promise.addResult(1);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
+        if (row.cancel)
+            job.future.cancel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return job.future.isFinished(); }, 5000));
+        thread.TakeOverFromLongJob();
+        const LongJobEnd end = job.End();
+        EXPECT_EQ(end.kind, row.kind) << row.name;
+        EXPECT_EQ(end.failure, row.failure) << row.name;
+    }
 }
 
 // While the application quits, every nested event loop returns at once; a caller's wait
@@ -313,11 +364,13 @@ TEST(LinkThreadJobs, EndOfTheThreadCancelsItsLongJobs)
     std::atomic<bool> queuedRan = false;
     {
         LinkThread thread(link);
-        running = thread.Start<void>([&](TSSICom&, QPromise<void>& promise) {
-            started = true;
-            cancelSeen = WaitOnLinkThread([&] { return promise.isCanceled(); });
-        });
-        queued = thread.Start<void>([&](TSSICom&, QPromise<void>&) { queuedRan = true; });
+        running = thread
+                      .Start<void>([&](TSSICom&, QPromise<void>& promise) {
+                          started = true;
+                          cancelSeen = WaitOnLinkThread([&] { return promise.isCanceled(); });
+                      })
+                      .future;
+        queued = thread.Start<void>([&](TSSICom&, QPromise<void>&) { queuedRan = true; }).future;
         ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 5000));
     }
     EXPECT_TRUE(cancelSeen);

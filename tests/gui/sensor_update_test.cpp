@@ -218,3 +218,26 @@ TEST_F(MainWindow, CloseThatCannotStoreLetsTheUserStayOrQuit)
     EXPECT_EQ(dialogs.shown[1].buttonTexts, (QStringList{"Bleiben", "Trotzdem beenden"}));
     EXPECT_EQ(host->Counts().commit, 0);
 }
+
+// A new sensor's set is its own: no mark of the previous sensor's factory settings read or
+// of its edits stays on any control once the new sensor has been read.
+TEST_F(MainWindow, NewSensorClearsTheChangedMarks)
+{
+    StartWithSensor({}, 0, "738164209355");
+    Tick();
+    Ui().ExpertSettings2->ReadFactoryButton->click();
+    Ui().SSISettings->JitterWindow->setText("60");
+    ASSERT_EQ(ControlColour(Ui().Measurement->FilterS), ChangedColour);
+    ASSERT_EQ(ControlColour(Ui().SSISettings->JitterWindow), ChangedColour);
+    host->Unplug();
+    Tick();
+    host->Replug();
+    host->LinkAsPort(Port);
+    host->SetRegister('F', "87654321");
+    Tick();
+
+    ASSERT_EQ(Session().LastFactoryNumber(), "87654321");
+    for (QWidget* control : form->findChildren<QWidget*>())
+        EXPECT_NE(ControlColour(control), ChangedColour) << control->objectName().toStdString();
+    EXPECT_FALSE(Ui().EEPROMUpdateButton->isEnabled());
+}

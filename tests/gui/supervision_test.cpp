@@ -120,9 +120,9 @@ TEST_F(MainWindow, UpdateInTheWarningCommitsTheEditsOnceTheSensorIsBack)
         dialog.UpdateButtonClick();  // the sensor is still away
         EXPECT_EQ(MessageTexts().back(), "Sensor not connected!\n");
         EXPECT_TRUE(dialog.isVisible());
+        // Plugged in again: a new device behind the same port, which Update opens itself.
         host->Replug();
         host->LinkAsPort(Port);
-        Session().Call(&TSSICom::CheckPort);
         dialog.UpdateButtonClick();
     });
     Tick();
@@ -273,7 +273,6 @@ protected:
         AnswerForm<TDisconnectWarningForm>(dialogs, [&](TDisconnectWarningForm& dialog) {
             host->Replug();
             host->LinkAsPort(Port);
-            Session().Call(&TSSICom::CheckPort);
             prepare();
             host->ClearLog();
             dialog.UpdateButtonClick();
@@ -365,7 +364,7 @@ TEST_F(MainWindow, LongOperationFinishesUnderTheHourglassWithItsLastProgress)
             promise.setProgressValueAndText(1, "Writing parameter 38 of 38");
             promise.addResult(true);
         },
-        [&](const QFuture<bool>&) {
+        [&](const QFuture<bool>&, const LongJobEnd&) {
             atFinish = {Ui().StatusLine->currentMessage(), QApplication::overrideCursor() != nullptr};
         });
     WaitForOperation();

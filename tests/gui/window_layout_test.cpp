@@ -1,4 +1,5 @@
 #include <QLayout>
+#include <QScreen>
 #include <QTabWidget>
 
 #include "main_form_fixture.h"
@@ -47,6 +48,22 @@ TEST_F(MainWindow, FitsSmallScreensAndGivesItsGrowthToThePages)
     form->resize(form->minimumSize() + growth);
     form->layout()->activate();
     EXPECT_EQ(Ui().ParameterPage->size(), small + growth);
+}
+
+// The first size fits the free area of the screen as far as the layout's minimum lets it:
+// the offscreen screen, 800 pixels wide, is narrower than the designed width. The title
+// bar stays on the screen.
+TEST_F(MainWindow, FirstSizeFitsTheScreensFreeArea)
+{
+    StoreSettings(0, 0);
+    StartWindow();
+    const QRect available = form->screen()->availableGeometry();
+    const QRect placed = form->frameGeometry();
+    ASSERT_LT(available.width(), 960);
+    EXPECT_LE(placed.width(), std::max(available.width(), form->layout()->minimumSize().width()));
+    EXPECT_GE(placed.left(), available.left());
+    EXPECT_GE(placed.top(), available.top());
+    EXPECT_LE(placed.bottom(), available.bottom());
 }
 
 TEST_F(MainWindow, TabFollowsTheReadingOrderOfEveryPage)

@@ -7,6 +7,12 @@ namespace texts {
 
 inline constexpr BilingualMessage CommunicationError{
     {"Error", "Fehler"}, {"Communication Error", "Kommunikationsfehler"}};
+// A long operation that ended with an error of the program (its text follows) rather than
+// at its end or at the user's stop.
+inline constexpr BilingualMessage OperationFailed{
+    {"Error", "Fehler"}, {"The operation has failed.", "Der Vorgang ist fehlgeschlagen."}};
+// Follows an area's own failure message; the error's text comes after it.
+inline constexpr BilingualText FailureCause{"\n\nCause: ", "\n\nUrsache: "};
 // Asked before a file is overwritten; codes other than 0 and 1 get the layout texts.
 inline constexpr BilingualMessage OverwriteFileQuestion{
     {"Save file", "Datei speichern"}, {"File already exists. Overwrite?", "Datei existiert bereits. Überschreiben?"}};
