@@ -52,7 +52,7 @@ bool ReadSome(TSSICom& link, uint8_t* buffer, uint32_t capacity, uint32_t& recei
 bool ModeHoldsTestBit(const TSSICom& link) { return (link.Parameter.Mode.Value & TestModeBit) != 0; }
 
 // The way back of the sensor test: the RTS pulse ends the stream.
-bool LeaveStream(TSSICom& link)
+bool PulseRtsAndReopen(TSSICom& link)
 {
     link.PulseRts(300);
     return link.ReopenForCommands();
@@ -144,7 +144,7 @@ void ReadStream(TSSICom& link, const std::function<bool()>& stopped, const std::
 TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
 {
     TestModeExit exit;
-    exit.portRestored = LeaveStream(link);
+    exit.portRestored = PulseRtsAndReopen(link);
     const int32_t restoredMode = run.mode & SynchronousStartBit;
     auto& mode = link.Parameter.Mode;
     if (IsOlderTestFirmware(run.firmwareVersion)) {
@@ -175,7 +175,7 @@ LeftStream BringBackFromStream(TSSICom& link)
     if (link.IsDemo() || !LineStreams(link))
         return left;
     left.found = true;
-    LeaveStream(link);
+    PulseRtsAndReopen(link);
     left.answering = ReadModeWakingUp(link);
     left.testModeStored = left.answering && ModeHoldsTestBit(link);
     return left;
@@ -190,7 +190,10 @@ bool RestoreNormalOutput(TSSICom& link)
     if (!link.WriteMode() || !link.CommitForFirmware())
         return false;
     link.ResumeAfterStore();
-    return link.ReadMode() && !ModeHoldsTestBit(link);
+    // As at the test's entry, the sensor takes its Mode from the EEPROM at the RTS pulse: with
+    // the test bit still stored there, it streams again.
+    PulseRtsAndReopen(link);
+    return !BringBackFromStream(link).found && ReadModeWakingUp(link) && !ModeHoldsTestBit(link);
 }
 
 int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron)

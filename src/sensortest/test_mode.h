@@ -80,9 +80,10 @@ struct LeftStream {
 // not answer), and its Mode is read, which tells whether the test bit is still stored.
 LeftStream BringBackFromStream(TSSICom& link);
 
-// Writes Mode without the test bit, stores it ("EN" below 3960101, "CN" from it on), wakes
-// the sensor up and reads Mode back: true only when the sensor then answers without the
-// test bit.
+// Writes Mode without the test bit, stores it ("EN" below 3960101, "CN" from it on) and wakes
+// the sensor up; then pulses RTS for 300 ms and reopens the port, at which the sensor takes
+// its Mode from the EEPROM. True only when it then does not stream and reads Mode back
+// without the test bit; a sensor that streams again is brought back to commands.
 bool RestoreNormalOutput(TSSICom& link);
 
 // The origin's position of one record: the upper BitWidth bits, times R, and in half-micron

@@ -304,13 +304,18 @@ TEST_F(TestModeLink, NormalOutputIsStoredWithoutTheTestBitAndReadBack)
     }
 }
 
-// A store the sensor does not take leaves the test bit, and that is no success.
+// A write or a store the sensor does not take leaves the test bit stored, and that is no
+// success; the sensor that streams again after the store is brought back.
 TEST_F(TestModeLink, NormalOutputNotConfirmedIsAFailure)
 {
-    ConnectFirmware(3960105, TestBit);
-    host->SetFaults({.unanswered = {"DN"}});
-    EXPECT_FALSE(RestoreNormalOutput(link));
-    EXPECT_NE(StoredD() & TestBit, 0u);
+    for (const char* unheard : {"DN", "CN"}) {
+        SCOPED_TRACE(unheard);
+        ConnectFirmware(3960105, TestBit);
+        host->SetFaults({.unanswered = {unheard}});
+        EXPECT_FALSE(RestoreNormalOutput(link));
+        EXPECT_NE(StoredD() & TestBit, 0u);
+        EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+    }
 }
 
 TEST_F(TestModeLink, OriginRestoresModeOnEveryFirmware)
