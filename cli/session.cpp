@@ -100,14 +100,14 @@ void Session::BringBackLeftStream()
     const LeftStream left = BringBackFromStream(link_);
     if (!left.found)
         return;
+    const std::string streaming = "the sensor was still streaming its measurement (test mode) and ";
     if (!left.answering)
-        Warn("the sensor was still streaming its measurement (test mode) and could not be brought back to commands");
-    else if (left.testModeStored)
-        Warn("the sensor was still streaming its measurement (test mode) and has been brought back to commands, but "
-             "its stored Mode still holds the test bit, so it streams again when switched on: "
-             "'ssi-tesmira-cli normal-output' restores its normal output");
+        Warn(streaming + "could not be brought back to commands");
     else
-        Warn("the sensor was still streaming its measurement (test mode) and has been brought back to commands");
+        Warn(streaming + "has been brought back to commands"
+            + (left.testModeStored ? ", but its stored Mode still holds the test bit, so it streams again when "
+                                     "switched on: 'ssi-tesmira-cli normal-output' restores its normal output"
+                                   : ""));
 }
 
 void Session::FailOpen(const std::string& what) const
