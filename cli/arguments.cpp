@@ -38,6 +38,8 @@ const char* const kUsage
       "  clear start|end        remove the start or end point; print both points\n"
       "  origin                 make the magnet's position the new zero: write the offset minus\n"
       "                         the position read from the stream, and print Offset\n"
+      "  normal-output          clear the test bit of the sensor's Mode and store it, so that the\n"
+      "                         sensor no longer starts streaming when switched on; print Mode\n"
       "  hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]\n"
       "                         print the download image of a firmware file (Intel HEX) for the\n"
       "                         microcontroller and bootloader size (default atmega162, 256 words):\n"

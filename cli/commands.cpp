@@ -128,6 +128,7 @@ constexpr Command kCommands[] = {
     {"teach", "teach start|end", 1, 1, RunTeach},
     {"clear", "clear start|end", 1, 1, RunClear},
     {"origin", "origin", 0, 0, RunOrigin},
+    {"normal-output", "normal-output", 0, 0, RunNormalOutput},
     {"hexinfo", "hexinfo FILE [--mcu atmega8|atmega8515|atmega162] [--bootloader 256|512|1024]", 1, 5, RunHexInfo},
     {"flash", "flash FILE [--yes]", 1, 2, RunFlash},
     {"report", "report --pdf FILE", 2, 2, RunReport},

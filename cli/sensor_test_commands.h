@@ -13,5 +13,7 @@ void RunTeach(Session& session, Arguments arguments);
 void RunClear(Session& session, Arguments arguments);
 // origin: the offset that makes the magnet's position the new zero.
 void RunOrigin(Session& session, Arguments arguments);
+// normal-output: the test bit cleared from the sensor's stored Mode.
+void RunNormalOutput(Session& session, Arguments arguments);
 
 }  // namespace cli

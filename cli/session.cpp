@@ -6,6 +6,7 @@
 #include "element_operations.h"
 #include "element_output.h"
 #include "file_commands.h"
+#include "test_mode.h"
 
 namespace cli {
 
@@ -82,13 +83,31 @@ void Session::Open()
     if (!options_.device.empty()) {
         if (!link_.OpenSensorDevice(options_.device))
             FailOpen("could not open " + options_.device);
-        return;
+    } else {
+        const uint8_t port = ChoosePort();
+        if (port == 0)
+            link_.LoadDemoDefaults();
+        if (!link_.OpenSensorPort(port) && !link_.IsDemo())
+            FailOpen("could not open port " + PortDescription(port));
     }
-    const uint8_t port = ChoosePort();
-    if (port == 0)
-        link_.LoadDemoDefaults();
-    if (!link_.OpenSensorPort(port) && !link_.IsDemo())
-        FailOpen("could not open port " + PortDescription(port));
+    BringBackLeftStream();
+}
+
+// A program that ended during the sensor's test mode leaves it streaming; the command goes
+// on once it answers again, and a sensor that would stream again at its next start is told.
+void Session::BringBackLeftStream()
+{
+    const LeftStream left = BringBackFromStream(link_);
+    if (!left.found)
+        return;
+    const std::string streaming = "the sensor was still streaming its measurement (test mode) and ";
+    if (!left.answering)
+        Warn(streaming + "could not be brought back to commands");
+    else
+        Warn(streaming + "has been brought back to commands"
+            + (left.testModeStored ? ", but its stored Mode still holds the test bit, so it streams again when "
+                                     "switched on: 'ssi-tesmira-cli normal-output' restores its normal output"
+                                   : ""));
 }
 
 void Session::FailOpen(const std::string& what) const

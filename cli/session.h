@@ -43,6 +43,7 @@ public:
 
 private:
     void Open();
+    void BringBackLeftStream();
     [[noreturn]] void FailOpen(const std::string& what) const;
     uint8_t ChoosePort();
     std::string PortDescription(uint8_t port) const;

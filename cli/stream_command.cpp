@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <limits>
@@ -162,6 +163,15 @@ void RunStream(Session& session, Arguments arguments)
     else
         end.failure = "the port could not be opened at " + std::to_string(run.baudRate) + " baud for the stream";
     ReportStreamEnd(end, LeaveTestMode(link, run));
+}
+
+// A sensor that streams again whenever it is switched on gets its normal output back; the
+// Mode printed is the one read back.
+void RunNormalOutput(Session& session, Arguments)
+{
+    TSSICom& link = session.Link();
+    Require(RestoreNormalOutput(link), "normal-output", "the sensor did not confirm its Mode without the test bit");
+    session.Print(std::array{TSSICom::ElementIndex("Mode")});
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "dialog_service.h"
 #include "main_form.h"
+#include "stop_signal_watch.h"
 
 int main(int argc, char* argv[])
 {
@@ -10,5 +11,6 @@ int main(int argc, char* argv[])
     TMainForm form(dialogs);
     if (form.TerminationRequested())
         return 0;
+    const StopSignalWatch stopSignals([&form] { form.CloseOnStopSignal(); });
     return QApplication::exec();
 }

@@ -30,6 +30,7 @@
 #include "session_rules.h"
 #include "settings_store.h"
 #include "supervision.h"
+#include "test_mode.h"
 #include "texts.h"
 #include "ui_about_form.h"
 #include "ui_main_form.h"
@@ -38,6 +39,17 @@ namespace {
 
 constexpr int HintHidePauseMs = 10000;
 constexpr uint32_t StartUpPauseMs = 500;
+constexpr int StopRetryMs = 50;
+
+// Nobody answers a dialog once the system has asked the program to end.
+void DismissModalDialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else if (modal)
+        modal->close();
+}
 
 }  // namespace
 
@@ -61,6 +73,8 @@ TMainForm::TMainForm(DialogService& dialogs, TSerialCom::Hooks linkHooks, QWidge
             QTimer::singleShot(0, this, &QWidget::close);
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TMainForm::LetGoOfSensor);
+    stopRetry_->setInterval(StopRetryMs);
+    connect(stopRetry_, &QTimer::timeout, this, &TMainForm::PursueStop);
     RunStartUp();
 }
 
@@ -238,8 +252,26 @@ void TMainForm::RequestTermination()
 
 void TMainForm::OpenChosenPort()
 {
-    if (!terminationRequested_)
-        session_->Call(&TSSICom::OpenSensorPort, session_->ComPortNumber());
+    if (terminationRequested_)
+        return;
+    session_->Call(&TSSICom::OpenSensorPort, session_->ComPortNumber());
+    BringBackLeftStream();
+}
+
+// A program that ended during the sensor test leaves the sensor streaming. Once it answers
+// commands again, a Mode that would start the stream again at its next start is offered to
+// be restored, and the outcome, read back from the sensor, is told.
+void TMainForm::BringBackLeftStream()
+{
+    const LeftStream left = session_->Run([](TSSICom& link) { return BringBackFromStream(link); });
+    const uint8_t code = session_->LanguageCode();
+    if (!left.testModeStored
+        || ShowMessage(dialogs_, this, code, texts::TestModeStoredQuestion, DialogButtons::YesNo, DialogIcon::Question)
+            != DialogAnswer::Yes)
+        return;
+    const bool restored = session_->Run([](TSSICom& link) { return RestoreNormalOutput(link); });
+    ShowMessage(dialogs_, this, code, restored ? texts::NormalOutputRestored : texts::NormalOutputNotRestored,
+        DialogButtons::Ok, restored ? DialogIcon::Information : DialogIcon::Error);
 }
 
 void TMainForm::SaveSetting(const QString& key, int value)
@@ -284,18 +316,35 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (session_->LinkHeld()) {
         event->ignore();
-        if (AskToStopOperation()) {
+        if (stopSignalled_ || AskToStopOperation()) {
             closeAfterOperation_ = true;
             session_->CancelOperation();
         }
         return;
     }
-    if (!sensorUpdate_->FormClose()) {
+    if (!sensorUpdate_->FormClose(stopSignalled_ ? CloseBy::StopSignal : CloseBy::User)) {
         event->ignore();
         return;
     }
+    stopRetry_->stop();
     LetGoOfSensor();
     event->accept();
+}
+
+void TMainForm::CloseOnStopSignal()
+{
+    stopSignalled_ = true;
+    stopRetry_->start();
+    PursueStop();
+}
+
+// The close runs only from the window's own loop: a dialog is dismissed first, and a handler
+// that waits for its sensor job is let finish.
+void TMainForm::PursueStop()
+{
+    DismissModalDialog();
+    if (QApplication::activeModalWidget() == nullptr && !(session_->LinkBusy() && !session_->LinkHeld()))
+        close();
 }
 
 // A firmware download says what becomes of the sensor when it is stopped.

@@ -64,6 +64,11 @@ public:
     void SelComPortClick();
     void FileExit();
     void HelpAbout();
+    // The system asks the program to end (SIGTERM, SIGINT, SIGHUP): the window closes through
+    // its close path with nobody to ask. A running operation is stopped at its next step (the
+    // sensor test leaves its test mode, a download stops between two pages), the dialogs that
+    // come up meanwhile are dismissed, and the port is let go of.
+    void CloseOnStopSignal();
 
     // Languages.
     void ApplyLanguage();
@@ -87,6 +92,7 @@ private:
     bool ChoosePortInDialog(PortDialogOrigin origin);
     void ChoosePortAgain(PortDialogOrigin origin);
     void OpenChosenPort();
+    void BringBackLeftStream();
     void RequestTermination();
     void ConnectSignals();
     // Writes one setting. A failure is reported once per run, as soon as the language has texts.
@@ -94,6 +100,7 @@ private:
     void ChangeLanguage(uint8_t languageCode);
     bool AskToStopOperation();
     void LetGoOfSensor();
+    void PursueStop();
 
     std::unique_ptr<Ui::TMainForm> ui;
     DialogService& dialogs_;
@@ -114,4 +121,7 @@ private:
     bool terminationRequested_ = false;
     bool settingsNotSavedShown_ = false;
     bool closeAfterOperation_ = false;
+    // A stop signal came: the close is tried again until it has gone through.
+    bool stopSignalled_ = false;
+    QTimer* const stopRetry_ = new QTimer(this);
 };

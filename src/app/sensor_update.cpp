@@ -53,8 +53,10 @@ void SensorUpdate::EEPROMUpdateButtonClick()
 // of the store commands, is unknown, and the mode held here is not its own. A set once
 // read keeps the question, whatever later reads of the firmware brought. Changes that
 // cannot be stored are not given up without the user's word: staying keeps them pending,
-// and the supervision writes them into the sensor again when it answers.
-bool SensorUpdate::FormClose()
+// and the supervision writes them into the sensor again when it answers. A stop signal
+// leaves nobody to ask: changes are stored only where closing stores them unasked (older
+// firmware), and those that cannot be stored are given up.
+bool SensorUpdate::FormClose(CloseBy closer)
 {
     if (!session_.ParameterSetRead())
         return true;
@@ -63,14 +65,15 @@ bool SensorUpdate::FormClose()
     if (p.Mode.Valid)
         session_.Call(&TSSICom::WriteMode);
     if (IsNewFirmware(p.FirmwareVersion.Value)) {
-        if (!session_.UnsavedChanges())
+        if (!session_.UnsavedChanges() || closer == CloseBy::StopSignal)
             return true;
         const std::optional<DialogAnswer> answer = ShowMessage(dialogs_, window_, session_.LanguageCode(),
             texts::EepromUpdateQuestion, DialogButtons::YesNo, DialogIcon::Question);
         if (answer == DialogAnswer::No)
             return true;
     }
-    if (StoreIfTheSensorAnswers(false) || !session_.UnsavedChanges() || QuitWithoutStoring())
+    if (StoreIfTheSensorAnswers(false) || !session_.UnsavedChanges() || closer == CloseBy::StopSignal
+        || QuitWithoutStoring())
         return true;
     session_.SetSessionActive(false);
     timer_.start();

@@ -15,6 +15,9 @@ namespace Ui {
 class TMainForm;
 }
 
+// Who closes the window: the user, who may be asked, or a stop signal, with nobody to ask.
+enum class CloseBy { User, StopSignal };
+
 // Commits the parameters to the sensor's EEPROM (the Update button, the question when
 // the window closes) and handles the factory settings. The Update button is usable while
 // changes wait to be stored.
@@ -27,7 +30,7 @@ public:
 
     void EEPROMUpdateButtonClick();
     // False when the user stays because the changes could not be stored.
-    bool FormClose();
+    bool FormClose(CloseBy closer);
     void ReadFactoryButtonClick();
     void WriteFactoryButtonClick();
     void RestoreFactorySettings1Click();

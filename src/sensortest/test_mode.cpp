@@ -20,6 +20,10 @@ constexpr uint32_t StreamReadCapacity = 4096;
 constexpr std::size_t OriginRecords = 5;
 constexpr uint32_t RecordLength = 9;  // 8 hexadecimal digits and CR
 
+// How long a port just opened is listened to, and how much of the stream it must bring.
+constexpr uint32_t StreamListenMs = 100;
+constexpr uint32_t StreamListenLength = 2 * RecordLength;
+
 // A sensor that restarted into the stream hears nothing until it is woken up.
 bool ReadModeWakingUp(TSSICom& link)
 {
@@ -43,6 +47,28 @@ bool ReadSome(TSSICom& link, uint8_t* buffer, uint32_t capacity, uint32_t& recei
     if (link.Read(buffer, capacity, received))
         return true;
     return received <= capacity;
+}
+
+bool ModeHoldsTestBit(const TSSICom& link) { return (link.Parameter.Mode.Value & TestModeBit) != 0; }
+
+// The way back of the sensor test: the RTS pulse ends the stream.
+bool PulseRtsAndReopen(TSSICom& link)
+{
+    link.PulseRts(300);
+    return link.ReopenForCommands();
+}
+
+// A record's length of bytes or more, with no command sent, is the stream. Read at the
+// command rate a stream at another rate arrives garbled, but it arrives all the same.
+bool LineStreams(TSSICom& link)
+{
+    const uint32_t commandTimeoutMs = link.TimeoutMs();
+    std::array<uint8_t, StreamListenLength> bytes{};
+    uint32_t received = 0;
+    const bool listened = link.Purge() && link.SetTimeouts(StreamListenMs)
+        && ReadSome(link, bytes.data(), StreamListenLength, received);
+    link.SetTimeouts(commandTimeoutMs);
+    return listened && received >= RecordLength;
 }
 
 // The purge cuts into the stream anywhere in a record, so the bytes go through a splitter,
@@ -118,8 +144,7 @@ void ReadStream(TSSICom& link, const std::function<bool()>& stopped, const std::
 TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
 {
     TestModeExit exit;
-    link.PulseRts(300);
-    exit.portRestored = link.ReopenForCommands();
+    exit.portRestored = PulseRtsAndReopen(link);
     const int32_t restoredMode = run.mode & SynchronousStartBit;
     auto& mode = link.Parameter.Mode;
     if (IsOlderTestFirmware(run.firmwareVersion)) {
@@ -134,7 +159,7 @@ TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
     // The entry committed the test bit into the EEPROM; a sensor that still holds it would
     // stream again at its next start.
     const bool read = ReadModeWakingUp(link);
-    if (read && (mode.Value & TestModeBit) == 0) {
+    if (read && !ModeHoldsTestBit(link)) {
         mode.Value = restoredMode;
         exit.modeRestored = true;
         return exit;
@@ -142,6 +167,33 @@ TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run)
     mode.Value = restoredMode;
     exit.modeRestored = read && link.WriteMode() && link.CommitEeprom();
     return exit;
+}
+
+LeftStream BringBackFromStream(TSSICom& link)
+{
+    LeftStream left;
+    if (link.IsDemo() || !LineStreams(link))
+        return left;
+    left.found = true;
+    PulseRtsAndReopen(link);
+    left.answering = ReadModeWakingUp(link);
+    left.testModeStored = left.answering && ModeHoldsTestBit(link);
+    return left;
+}
+
+bool RestoreNormalOutput(TSSICom& link)
+{
+    auto& mode = link.Parameter.Mode;
+    if (!link.ReadFirmwareVersion() || !link.ReadMode())
+        return false;
+    mode.Value &= ~TestModeBit;
+    if (!link.WriteMode() || !link.CommitForFirmware())
+        return false;
+    link.ResumeAfterStore();
+    // As at the test's entry, the sensor takes its Mode from the EEPROM at the RTS pulse: with
+    // the test bit still stored there, it streams again.
+    PulseRtsAndReopen(link);
+    return !BringBackFromStream(link).found && ReadModeWakingUp(link) && !ModeHoldsTestBit(link);
 }
 
 int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron)

@@ -67,6 +67,25 @@ struct TestModeExit {
 // the test mode in its EEPROM.
 TestModeExit LeaveTestMode(TSSICom& link, const TestModeRun& run);
 
+// What the look at a port just opened for commands found.
+struct LeftStream {
+    bool found = false;           // the sensor was still streaming: a program ended during its test
+    bool answering = false;       // brought back, it answers commands again
+    bool testModeStored = false;  // its Mode still holds the test bit: it streams again when switched on
+};
+
+// A sensor in command mode sends nothing unasked; one that still streams fills the line at
+// once. When it does, the test's way back brings the sensor to commands (an RTS pulse of
+// 300 ms, the port reopened at the standard settings, and the sensor woken up when it does
+// not answer), and its Mode is read, which tells whether the test bit is still stored.
+LeftStream BringBackFromStream(TSSICom& link);
+
+// Writes Mode without the test bit, stores it ("EN" below 3960101, "CN" from it on) and wakes
+// the sensor up; then pulses RTS for 300 ms and reopens the port, at which the sensor takes
+// its Mode from the EEPROM. True only when it then does not stream and reads Mode back
+// without the test bit; a sensor that streams again is brought back to commands.
+bool RestoreNormalOutput(TSSICom& link);
+
 // The origin's position of one record: the upper BitWidth bits, times R, and in half-micron
 // mode shifted right by one more bit (0.5 µm to µm).
 int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron);

@@ -193,6 +193,41 @@ TEST_F(CliStream, OriginStoppedBySignalBringsTheSensorBackAndWritesNoOffset)
     ExpectSensorBackInCommandMode();
 }
 
+// A program that ended during the test left the test bit stored: the sensor streams as soon
+// as the port opens. Each command brings it back and goes on, and says that normal-output
+// ends it for good.
+TEST_F(CliStream, ASensorLeftStreamingIsBroughtBackAndNormalOutputRestoresIt)
+{
+    for (const sim::Bank bank : {sim::Bank::Working, sim::Bank::Eeprom})
+        ASSERT_TRUE(sensor_.SetRegister('D', "060118", bank));
+    const CliRun model = CliOnPort({"get", "Model"});
+    ASSERT_EQ(model.exitCode, 0) << model.err;
+    EXPECT_EQ(model.out, "Model = " + settings_.model + "\n");
+    ExpectOneErrorLine(model, "streams again when switched on: 'ssi-tesmira-cli normal-output' restores");
+    EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
+
+    const CliRun restore = CliOnPort({"normal-output"});
+    ASSERT_EQ(restore.exitCode, 0) << restore.err;
+    EXPECT_EQ(restore.out, "Mode = 0\n");
+    ExpectSensorBackInCommandMode();
+    EXPECT_TRUE(CliOnPort({"get", "Model"}).err.empty());
+}
+
+// A sensor that still holds the test bit after the store is no success.
+TEST_F(CliStream, NormalOutputTheSensorDoesNotTakeFails)
+{
+    for (const sim::Bank bank : {sim::Bank::Working, sim::Bank::Eeprom})
+        ASSERT_TRUE(sensor_.SetRegister('D', "060118", bank));
+    sensor_.SetFaults({.unanswered = {"CN"}});
+    const CliRun run = CliOnPort({"normal-output"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("normal-output failed: the sensor did not confirm its Mode without the test bit"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sensor_.Mode(), sim::SensorMode::Command);
+}
+
 // Bad arguments and demo mode, which has no measurement, are bad usage; nothing is sent.
 TEST_F(CliStream, StreamArgumentsAreCheckedFirst)
 {

@@ -362,3 +362,22 @@ TEST_F(FirmwareWindow, AnotherSensorForgetsTheBootloaderAndTheLists)
     EXPECT_TRUE(InfoLines().empty());
     EXPECT_TRUE(DownloadLines().empty());
 }
+
+// A stop signal stops the download as a close does, with nobody asked.
+TEST_F(FirmwareWindow, AStopSignalDuringTheDownloadStopsIt)
+{
+    Start(FirmwareSensor());
+    ChooseFile(hex_fixtures::HexFile(0x0000, hex_fixtures::Pattern(600)));
+    host->SetFaults({.boot = {.answers = {{std::nullopt, 1}}, .page = 1}});
+    Ui().FirmwareUpdate->trigger();
+    ASSERT_TRUE(Session().LinkHeld());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return host->Counts().bootRecords >= 2; }, 20000));
+    form->CloseOnStopSignal();
+    WaitForOperation();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 5000));
+
+    EXPECT_EQ(dialogs.shown.size(), 1u);  // the confirmation of the update only
+    EXPECT_EQ(DownloadLines().back(), texts::DownloadStoppedLine.english);
+    EXPECT_EQ(host->Counts().endMarkers, 0);
+    EXPECT_FALSE(Session().Link().IsOpen());
+}

@@ -8,11 +8,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <csignal>
 
 #include "../support/file_size_limit.h"
 #include "main_form_fixture.h"
 #include "sensor_test_dialog.h"
 #include "sensor_test_run.h"
+#include "stop_signal_watch.h"
 #include "test_window_texts.h"
 #include "ui_sensor_test_dialog.h"
 
@@ -434,4 +436,22 @@ TEST(SensorTestDialog, TextsReachTheirControls)
         window.SetTexts(test.code, test.halfMicron);
         EXPECT_EQ(window.LeftAxis().titleText(), QString::fromUtf8(test.title));
     }
+}
+
+// The system asks the program to end while the sensor streams: the window ends the test
+// with its way back, asks nothing, lets go of the port and closes.
+TEST_F(SensorTestWindow, AStopSignalEndsTheTestAndClosesTheWindow)
+{
+    StartWithStreamingSensor(StreamingSensor());
+    Tick();
+    StartTest();
+    ASSERT_TRUE(WaitForRecords(10));
+    const StopSignalWatch watch([this] { form->CloseOnStopSignal(); });
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 20000));
+    EXPECT_FALSE(Session().LinkHeld());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+    EXPECT_FALSE(ModeTestBitSet(sim::Bank::Eeprom));
+    EXPECT_FALSE(Session().Link().IsOpen());
 }

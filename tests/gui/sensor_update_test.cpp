@@ -241,3 +241,28 @@ TEST_F(MainWindow, NewSensorClearsTheChangedMarks)
         EXPECT_NE(ControlColour(control), ChangedColour) << control->objectName().toStdString();
     EXPECT_FALSE(Ui().EEPROMUpdateButton->isEnabled());
 }
+
+// A stop signal leaves nobody to ask: the window closes, stores unsaved changes only where
+// closing always stores them (older firmware), and gives up those it cannot store.
+TEST_F(MainWindow, AStopSignalClosesWithoutAQuestion)
+{
+    struct Case {
+        int32_t firmware;
+        bool unplugged;
+        int stores;
+    };
+    for (const Case& c : {Case{3960100, false, 1}, Case{3960101, false, 0}, Case{3960100, true, 0}}) {
+        SCOPED_TRACE(c.firmware);
+        StartWithSensor({.firmwareVersion = c.firmware});
+        Tick();
+        Session().MarkUnsaved();
+        if (c.unplugged)
+            host->Unplug();
+        form->CloseOnStopSignal();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 10000));
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(Eventually([&] { return host->Counts().store + host->Counts().commit == c.stores; }));
+        form.reset();
+        host->Stop();
+    }
+}

@@ -1,10 +1,13 @@
 #include <QListWidget>
 #include <QTest>
+#include <csignal>
 
 #include "about_form.h"
 #include "com_port_select_form.h"
 #include "language_select.h"
 #include "main_form_fixture.h"
+#include "stop_signal_watch.h"
+#include "texts.h"
 #include "ui_about_form.h"
 #include "ui_com_port_select_form.h"
 
@@ -189,4 +192,69 @@ TEST_F(MainWindow, ConnectWaitsUntilAPortIsChosen)
     dialog.Controls()->ComListe->setCurrentRow(0);
     EXPECT_TRUE(dialog.Controls()->Connect->isEnabled());
     EXPECT_EQ(dialog.Selection(), 0);
+}
+
+// A program that ended during the sensor test left the sensor streaming with the test bit
+// stored. The window brings it back to commands before its first tick and asks about the
+// stored bit: Yes clears it in the sensor's EEPROM and says so, No leaves it.
+TEST_F(MainWindow, ASensorLeftStreamingIsBroughtBackAndItsNormalOutputOffered)
+{
+    constexpr uint32_t TestBit = 1u << 18;  // bit 0 of Mode in the D register
+    for (const DialogAnswer answer : {DialogAnswer::Yes, DialogAnswer::No}) {
+        const bool yes = answer == DialogAnswer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        form.reset();
+        host.reset();
+        dialogs.shown.clear();
+        AttachSensor({.registers = {{'D', "060118"}}});
+        host->WithModel([](sim::SensorModel& sensor) { sensor.PortOpened(); });  // the ended test's stream
+        ASSERT_EQ(host->Mode(), sim::SensorMode::Stream);
+        StoreSettings(0, Port);
+        dialogs.answers = {answer, DialogAnswer::Ok};
+        StartWindow();
+
+        EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+        ASSERT_EQ(dialogs.shown.size(), yes ? 2u : 1u);
+        EXPECT_EQ(dialogs.shown[0].text, texts::TestModeStoredQuestion.text.english);
+        EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::YesNo);
+        if (yes) {
+            EXPECT_EQ(dialogs.shown[1].text, texts::NormalOutputRestored.text.english);
+        }
+        EXPECT_EQ((std::stoul(host->Register('D', sim::Bank::Eeprom), nullptr, 16) & TestBit) == 0, yes);
+        EXPECT_EQ(CountSent("CN"), yes ? 1 : 0);
+        Tick();
+        EXPECT_TRUE(Session().SessionActive());
+        EXPECT_EQ(Led(), Green);
+    }
+}
+
+// A sensor that does not take the store keeps the test bit, and the window says so.
+TEST_F(MainWindow, NormalOutputNotTakenIsReported)
+{
+    AttachSensor({.registers = {{'D', "060118"}}});
+    host->WithModel([](sim::SensorModel& sensor) { sensor.PortOpened(); });
+    host->SetFaults({.unanswered = {"CN"}});
+    StoreSettings(1, Port);
+    dialogs.answers = {DialogAnswer::Yes, DialogAnswer::Ok};
+    StartWindow();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, texts::NormalOutputNotRestored.text.german);
+    EXPECT_EQ(dialogs.shown[1].icon, DialogIcon::Error);
+    EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+}
+
+// The handler only notes the stop; the window's loop takes it up, for each signal that asks
+// a program to end.
+TEST(StopSignalWatchTest, EachEndSignalIsTakenUpInTheEventLoop)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        int stops = 0;
+        const StopSignalWatch watch([&stops] { ++stops; });
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_EQ(stops, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&stops] { return stops > 0; }, 5000));
+        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(StopSignals::Requested());
+    }
 }

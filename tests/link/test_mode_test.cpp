@@ -239,6 +239,85 @@ TEST_F(TestModeLink, AnUnpluggedAdapterFailsEveryBatch)
     host->Replug();
 }
 
+// A program that ended while the sensor streamed leaves it streaming with the test bit
+// stored: here the port's open is the RTS pulse that starts the stream.
+TEST_F(TestModeLink, ASensorLeftStreamingIsBroughtBackAndItsStoredTestBitTold)
+{
+    struct Case {
+        const char* name;
+        uint32_t storedModeBits;  // after the stream began
+        bool testModeStored;
+    };
+    const Case cases[]
+        = {{"test bit stored", TestBit | SynchronousBit, true}, {"test bit gone", SynchronousBit, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectFirmware(3960105, TestBit | SynchronousBit);
+        ASSERT_TRUE(link.ReopenForCommands());
+        ASSERT_TRUE(Eventually([&] { return host->Mode() == sim::SensorMode::Stream; }));
+        SetD((StoredD() & ~(TestBit | SynchronousBit)) | c.storedModeBits);
+        host->ClearLog();
+        const LeftStream left = BringBackFromStream(link);
+        EXPECT_TRUE(left.found);
+        EXPECT_TRUE(left.answering);
+        EXPECT_EQ(left.testModeStored, c.testModeStored);
+        EXPECT_EQ(SentOnce(), Commands{"DA"});
+        EXPECT_TRUE(HoldsInOrder(clock.Waits(), {300}));
+        EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+        EXPECT_EQ(LineSpeed(host->DevicePath()), B4800);
+        EXPECT_EQ(link.TimeoutMs(), 50u);
+    }
+}
+
+// A sensor in command mode, or none at all, sends nothing unasked: nothing is sent to it,
+// and the port stays as it was opened.
+TEST_F(TestModeLink, ASensorInCommandModeIsLeftAlone)
+{
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "no answer" : "command mode");
+        ConnectFirmware(3960105, TestBit);
+        host->SetFaults({.dead = dead});
+        const int opensBefore = host->Counts().portOpens;
+        const LeftStream left = BringBackFromStream(link);
+        EXPECT_FALSE(left.found);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(host->Counts().portOpens, opensBefore);
+        EXPECT_EQ(link.TimeoutMs(), PatientTimeoutMs);
+    }
+}
+
+TEST_F(TestModeLink, NormalOutputIsStoredWithoutTheTestBitAndReadBack)
+{
+    struct Case {
+        int32_t firmware;
+        const char* store;
+    };
+    for (const Case& c : {Case{3960100, "EN"}, Case{3960105, "CN"}}) {
+        SCOPED_TRACE(c.firmware);
+        ConnectFirmware(c.firmware, TestBit | SynchronousBit);
+        EXPECT_TRUE(RestoreNormalOutput(link));
+        const Commands sent = SentOnce();
+        ASSERT_EQ(WritesOfD().size(), 1u);
+        EXPECT_EQ(sent, (Commands{"VA", "DA", WriteOfD(), "DA", c.store, "PROG", "DA"}));
+        EXPECT_EQ(StoredD() & (TestBit | SynchronousBit), SynchronousBit);
+        EXPECT_EQ(link.Parameter.Mode.Value, 2);
+    }
+}
+
+// A write or a store the sensor does not take leaves the test bit stored, and that is no
+// success; the sensor that streams again after the store is brought back.
+TEST_F(TestModeLink, NormalOutputNotConfirmedIsAFailure)
+{
+    for (const char* unheard : {"DN", "CN"}) {
+        SCOPED_TRACE(unheard);
+        ConnectFirmware(3960105, TestBit);
+        host->SetFaults({.unanswered = {unheard}});
+        EXPECT_FALSE(RestoreNormalOutput(link));
+        EXPECT_NE(StoredD() & TestBit, 0u);
+        EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
+    }
+}
+
 TEST_F(TestModeLink, OriginRestoresModeOnEveryFirmware)
 {
     struct Case {
