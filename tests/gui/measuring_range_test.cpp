@@ -64,7 +64,8 @@ TEST_F(MeasuringRange, WSeriesRefusesTheTeachAndSendsNothing)
         100000u);
 }
 
-// No magnet, or more than one: the sensor refuses all five attempts.
+// No magnet, or more than one: the sensor refuses all five attempts. The status shows the
+// sensor as not connected until the next tick finds it answering, and then as connected again.
 TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
 {
     struct Case {
@@ -79,6 +80,7 @@ TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
                 "Kein (oder mehr als ein) Magnet gefunden!"}}) {
         SCOPED_TRACE(c.language);
         Start({.registers = OneMicron, .magnetPosition = std::nullopt}, c.language);
+        const QString connected = Status();
         const int interval = form->Timer1->interval();
         Click(Ui().Measurement2->SetEndPoint);
         EXPECT_EQ(Sent(), std::vector<std::string>(5, "YN80000000"));
@@ -89,6 +91,13 @@ TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
         EXPECT_EQ(dialogs.shown[0].text, c.text);
         EXPECT_EQ(EndText(), "");
         ExpectTimerRestarted(interval);
+        Tick();
+        EXPECT_EQ(Led(), Green);
+        EXPECT_EQ(Status(), connected);
+        EXPECT_TRUE(Ui().ParameterPage->isEnabled());
+        Tick();
+        EXPECT_EQ(Led(), Green);
+        EXPECT_EQ(Status(), connected);
         form.reset();
         host->Stop();
     }
