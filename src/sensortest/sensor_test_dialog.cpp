@@ -32,6 +32,8 @@ constexpr int ChartMarginHeight = 245;
 constexpr int BannerAboveChart = 42;
 constexpr int LogoFromRight = 120;
 constexpr int LogoSize = 105;
+// The logo ends above the banner, which begins 42 pixels above the chart (at 108).
+constexpr int LogoTop = ChartTop - BannerAboveChart - LogoSize;
 constexpr int ScreenHeightLeft = 50;
 constexpr int BannerFontPixels = 29;
 constexpr int RegisteredSign = 174;  // ® in Latin-1
@@ -78,6 +80,7 @@ void TSensorTestDlg::FitFieldsToTheirTexts()
         for (const QString& text : longest)
             width = std::max(width, metrics.horizontalAdvance(text));
         field->edit()->setFixedWidth(width + FieldPadding);
+        field->setSizePolicy(QSizePolicy::Fixed, field->sizePolicy().verticalPolicy());
     };
     fitTo(ui->Value,
         {QStringLiteral("-00000.0000"), QString::fromUtf8(texts::NoValidMagnet.english),
@@ -129,6 +132,10 @@ void TSensorTestDlg::SetUpChart()
     for (QValueAxis* axis : {leftAxis_, bottomAxis_}) {
         axis->setLabelsColor(Qt::white);
         axis->setTitleBrush(Qt::white);
+        // A point smaller than the labels and plain, so that the title fits beside a low chart.
+        QFont titleFont = axis->labelsFont();
+        titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
+        axis->setTitleFont(titleFont);
         axis->setLabelFormat(QStringLiteral("%.0f"));
     }
     chart_->addAxis(leftAxis_, Qt::AlignLeft);
@@ -184,7 +191,7 @@ void TSensorTestDlg::ArrangeControls()
     const int chartWidth = width() - ChartMarginWidth;
     ui->Diagramm->setGeometry(ChartLeft, ChartTop, chartWidth, height() - ChartMarginHeight);
     ui->sonalithLabel->setGeometry(ChartLeft, ChartTop - BannerAboveChart, chartWidth, ui->sonalithLabel->height());
-    ui->qorLogo->move(width() - LogoFromRight, ui->qorLogo->y());
+    ui->qorLogo->move(width() - LogoFromRight, LogoTop);
     ui->Statistics->setGeometry(ChartLeft, height() - statisticsFromBottom_, chartWidth, ui->Statistics->height());
     ui->BottomRow->setGeometry(ChartLeft, height() - bottomRowFromBottom_, chartWidth, ui->BottomRow->height());
     ColourTextOnTheGradient();

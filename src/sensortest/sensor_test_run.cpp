@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QDate>
 #include <QDateTime>
+#include <QChart>
 #include <QPainter>
 #include <QFileInfo>
 #include <QLocale>
@@ -37,8 +38,6 @@ template <class Value> std::optional<Value> Get(std::mutex& mutex, const std::op
     const std::lock_guard lock(mutex);
     return slot;
 }
-
-constexpr int StampMargin = 6;
 
 char DecimalSeparator() { return QLocale().decimalPoint().at(0).toLatin1(); }
 
@@ -251,16 +250,17 @@ QString SensorTestRun::DefaultFileName(const char* extension) const
 }
 
 // The chart as it is shown, with the sensor's factory number and the time in its top right
-// corner, white on the chart's background, so that a picture says whose and when it is.
+// corner, white on the chart's background above the plot, so that a picture says whose and
+// when it is.
 QPixmap SensorTestRun::StampedPicture() const
 {
     QPixmap picture = window_->Controls()->Diagramm->grab();
     const QString stamp = QString::fromStdString(PictureStampText(session_.Parameter().FactoryNumber.Reply,
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString()));
+    const QRectF plot = window_->Chart().plotArea();
     QPainter painter(&picture);
     painter.setPen(Qt::white);
-    const QRectF area(QPointF(0, 0), picture.deviceIndependentSize());
-    painter.drawText(area.adjusted(0, StampMargin, -StampMargin, 0), Qt::AlignTop | Qt::AlignRight, stamp);
+    painter.drawText(QRectF(plot.left(), 0, plot.width(), plot.top()), Qt::AlignBottom | Qt::AlignRight, stamp);
     return picture;
 }
 

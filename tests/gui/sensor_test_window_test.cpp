@@ -339,9 +339,11 @@ TEST_F(SensorTestWindow, SavePictureWritesThePngWithTheSensorInItsCorner)
         for (int x = 0; x < saved.width(); ++x)
             if (saved.pixel(x, y) != shown.pixel(x, y))
                 stamp |= QRect(x, y, 1, 1);
+    const QRectF plot = Window().Chart().plotArea();
     EXPECT_FALSE(stamp.isEmpty());
     EXPECT_GT(stamp.left(), saved.width() / 2);
-    EXPECT_LT(stamp.bottom(), 30);
+    EXPECT_LE(stamp.right(), plot.right());
+    EXPECT_LE(stamp.bottom(), plot.top());
     Quit();
 }
 
@@ -417,7 +419,7 @@ TEST_F(SensorTestWindow, FillsTheScreenWithBannerChartAndLogo)
     EXPECT_EQ(Controls().Diagramm->geometry(), QRect(25, 150, w - 50, h - 245));
     EXPECT_EQ(Controls().sonalithLabel->geometry().topLeft(), QPoint(25, 108));
     EXPECT_EQ(Controls().sonalithLabel->width(), w - 50);
-    EXPECT_EQ(Controls().qorLogo->geometry(), QRect(w - 120, 8, 105, 105));
+    EXPECT_EQ(Controls().qorLogo->geometry(), QRect(w - 120, 3, 105, 105));
     EXPECT_FALSE(Controls().qorLogo->pixmap().isNull());
     const QRect quit(Controls().Quit->mapTo(&Window(), QPoint(0, 0)), Controls().Quit->size());
     EXPECT_EQ(quit.right(), w - 26);
@@ -531,8 +533,8 @@ TEST(SensorTestDialog, NothingOverlapsOnSmallScreensInBothLanguages)
 
             const auto inWindow
                 = [&](const QWidget* control) { return QRect(control->mapTo(&window, QPoint(0, 0)), control->size()); };
-            const std::vector<QWidget*> controls{ui.sonalithLabel, ui.Diagramm, ui.Statistics, ui.Value, ui.Label1,
-                ui.Temperature, ui.PauseButton, ui.RecordButton, ui.SavePictureButton, ui.Quit};
+            const std::vector<QWidget*> controls{ui.qorLogo, ui.sonalithLabel, ui.Diagramm, ui.Statistics, ui.Value,
+                ui.Label1, ui.Temperature, ui.PauseButton, ui.RecordButton, ui.SavePictureButton, ui.Quit};
             for (std::size_t first = 0; first < controls.size(); ++first) {
                 EXPECT_TRUE(window.rect().contains(inWindow(controls[first])))
                     << controls[first]->objectName().toStdString();
@@ -552,6 +554,9 @@ TEST(SensorTestDialog, NothingOverlapsOnSmallScreensInBothLanguages)
             EXPECT_LE(ui.Statistics->heightForWidth(ui.Statistics->width()), ui.Statistics->height());
 
             const QImage picture = window.grab().toImage();
+            const QValueAxis& axis = window.LeftAxis();
+            EXPECT_LE(
+                QFontMetrics(axis.titleFont()).horizontalAdvance(axis.titleText()), window.Chart().plotArea().height());
             for (QLabel* label : {ui.Statistics, ui.Label1, ui.Value->label(), ui.Temperature->label()}) {
                 const QRect area = inWindow(label);
                 const QColor text = label->palette().color(QPalette::WindowText);
