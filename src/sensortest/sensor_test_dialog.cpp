@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QValueAxis>
+#include <utility>
 
 #include "control_colours.h"
 #include "control_texts.h"
@@ -90,6 +91,8 @@ void TSensorTestDlg::FitFieldsToTheirTexts()
 
 void TSensorTestDlg::ShowStale(bool stale)
 {
+    if (std::exchange(stale_, stale) == stale)
+        return;
     for (TLabeledEdit* field : {ui->Value, ui->Temperature}) {
         QPalette colours = field->edit()->palette();
         colours.setColor(QPalette::Text, stale ? StaleText : palette().color(QPalette::Text));

@@ -75,6 +75,7 @@ private:
     QValueAxis* bottomAxis_ = nullptr;
     QString chartTitle_;
     bool testRunning_ = true;
+    bool stale_ = false;
     // The statistics line and the bottom row keep their distance from the bottom edge.
     int statisticsFromBottom_ = 0;
     int bottomRowFromBottom_ = 0;
