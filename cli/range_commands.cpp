@@ -135,17 +135,20 @@ void RunClear(Session& session, Arguments arguments)
 }
 
 // The position read contains the offset, so the offset minus the position makes it read zero.
-// Without a record, with the sensor's Mode not brought back, or after a stop signal, no
-// offset is written.
+// Without a record, with a record that carries no position (no magnet or more than one), with
+// the sensor's Mode not brought back, or after a stop signal, no offset is written.
 void RunOrigin(Session& session, Arguments)
 {
     TSSICom& link = MeasuringLink(session, "origin");
-    ReadElements(link, {"Mode", "Resolution", "BitWidth", "Scale", "Filter", "Offset"});
+    ReadElements(link, {"Mode", "Resolution", "FrameOptions", "BitWidth", "Scale", "Filter", "Offset"});
     const int32_t shownOffset = ShownOffsetOf(link.Parameter);
     const OriginReading reading = ReadOriginWithoutInterruption(link);
     const std::string modeProblem = reading.modeRestored ? "" : "the sensor's Mode could not be restored";
+    const std::string andModeProblem = modeProblem.empty() ? "" : " And " + modeProblem + ".";
+    if (!reading.recordReceived)
+        FailLink(std::string(texts::OriginNoRecord.text.english) + andModeProblem);
     if (!reading.positionUm)
-        FailLink(std::string(texts::OriginNoRecord.text.english) + (modeProblem.empty() ? "" : " And " + modeProblem + "."));
+        FailLink(std::string(texts::MagnetError.text.english) + andModeProblem);
     if (!modeProblem.empty())
         FailLink("origin: " + modeProblem + "; the offset was not written");
     if (StopSignals::Requested())

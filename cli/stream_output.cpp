@@ -1,5 +1,7 @@
 #include "stream_output.h"
 
+#include "test_window_texts.h"
+
 namespace cli {
 
 namespace {
@@ -25,7 +27,9 @@ std::string StreamRecordLine(const StreamSample& sample, bool halfMicron, Stream
 {
     if (form == StreamForm::Csv)
         return RecordFileLine(seconds, sample, halfMicron);
-    const RecordColumns columns = ColumnsOf(sample, halfMicron);
+    RecordColumns columns = ColumnsOf(sample, halfMicron);
+    if (!sample.y)
+        columns.position = form == StreamForm::Json ? "null" : texts::NoValidMagnet.english;
     if (form == StreamForm::Json) {
         std::string object = "{\"position_um\": " + columns.position;
         if (!columns.temperature.empty())

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +77,19 @@ void CheckDecoding(uint32_t record, const StreamFormat& format, const StreamSamp
 {
     StreamFormat unscaled = format;
     unscaled.resolution = 1;
-    const int32_t position = DecodeRecord(record, unscaled).y;
+    const std::optional<int32_t> unscaledPosition = DecodeRecord(record, unscaled).y;
+    Require(unscaledPosition.has_value() == sample.y.has_value(), "R does not decide whether a record has a position");
+    if (!sample.y) {
+        const uint32_t otherBits = format.temperature ? 0xFF000000
+            : format.bitWidth >= 32                   ? 0
+            : format.bitWidth <= 0                    ? 0x7FFFFFFF
+                                                      : (1u << (32 - format.bitWidth)) - 1;
+        Require((record | otherBits) == 0xFFFFFFFF, "only a record with every position bit set has no position");
+        return;
+    }
+    const int32_t position = *unscaledPosition;
     Require(
-        sample.y == static_cast<int32_t>(static_cast<uint32_t>(position) * static_cast<uint32_t>(format.resolution)),
+        *sample.y == static_cast<int32_t>(static_cast<uint32_t>(position) * static_cast<uint32_t>(format.resolution)),
         "the plotted value is the position times R, wrapping at 32 bits");
     Require(sample.temperatureC.has_value() == format.temperature, "a temperature exactly with the temperature bit");
     if (format.temperature) {
@@ -93,24 +104,30 @@ void CheckDecoding(uint32_t record, const StreamFormat& format, const StreamSamp
 
 void CheckTexts(double seconds, const StreamSample& sample, bool halfMicron, char separator)
 {
-    std::string text = MillimetreText(sample.y, halfMicron, separator);
+    const std::string line = RecordFileLine(seconds, sample, halfMicron);
+    Require(line.back() == '\n' && std::count(line.begin(), line.end(), ',') == 2, "a record line has three fields");
+    const std::size_t first = line.find(',');
+    const std::size_t second = line.find(',', first + 1);
+    Require((second + 2 == line.size()) == !sample.temperatureC, "the temperature field is empty without one");
+    Require((second == first + 1) == !sample.y, "the position field is empty without a position");
+    if (!sample.y)
+        return;
+    const int32_t y = *sample.y;
+    std::string text = MillimetreText(y, halfMicron, separator);
     if (separator != '.')
         Require(text.find('.') == std::string::npos, "the value field has no other decimal point");
     std::replace(text.begin(), text.end(), separator, '.');
     double millimetres = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), millimetres);
     Require(read.ec == std::errc{} && read.ptr == text.data() + text.size(), "the value field is a number");
-    const double exact = Micrometres(sample.y, halfMicron) * 0.001;
+    const double exact = Micrometres(y, halfMicron) * 0.001;
     Require(std::fabs(millimetres - exact) <= 1e-9 * std::fabs(exact) + 1e-12, "the value field shows y in mm");
+    const std::size_t decimals = text.size() - text.find('.') - 1;
+    Require(decimals == (halfMicron ? 4u : 3u), "the value field has the decimals of one step");
 
-    const std::string line = RecordFileLine(seconds, sample, halfMicron);
-    Require(line.back() == '\n' && std::count(line.begin(), line.end(), ',') == 2, "a record line has three fields");
-    const std::size_t first = line.find(',');
-    const std::size_t second = line.find(',', first + 1);
     double micrometres = 0;
     std::from_chars(line.data() + first + 1, line.data() + second, micrometres);
-    Require(micrometres == Micrometres(sample.y, halfMicron), "the record line holds the position in µm");
-    Require((second + 2 == line.size()) == !sample.temperatureC, "the temperature field is empty without one");
+    Require(micrometres == Micrometres(y, halfMicron), "the record line holds the position in µm");
 }
 
 // Every 17 characters of a stream of well-formed records hold one whole record.
@@ -176,12 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             allRecords.push_back(record);
             const StreamSample sample = DecodeRecord(record, format);
             CheckDecoding(record, format, sample);
-            axis.Take(sample.y);
-            Require(axis.Minimum() <= axis.Maximum(), "the axis minimum is not above its maximum");
-            Require(axis.Minimum() <= sample.y && sample.y <= axis.Maximum(), "the axis shows the sample");
-            window.Append(sample.y);
-            Require(window.Points().size() <= MaxChartPoints, "the chart window keeps at most 301 points");
             CheckTexts(0.001 * static_cast<double>(allRecords.size()), sample, format.halfMicron, separator);
+            if (!sample.y)
+                continue;
+            axis.Take(*sample.y);
+            Require(axis.Minimum() <= axis.Maximum(), "the axis minimum is not above its maximum");
+            Require(axis.Minimum() <= *sample.y && *sample.y <= axis.Maximum(), "the axis shows the sample");
+            window.Append(*sample.y);
+            Require(window.Points().size() <= MaxChartPoints, "the chart window keeps at most 301 points");
         }
         const WindowStatistics statistics = Statistics(window, format.halfMicron);
         Require(statistics.samples == window.SampleCount(), "the statistics take every sample of the window");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <utility>
 
 #include "control_colours.h"
 #include "dialog_service.h"
@@ -90,6 +91,8 @@ void Supervision::OnSensorPresent()
         UpdateStatusDisplay(static_cast<int>(StatusKind::Demo), "1");
     if (!session_.SessionActive() && !StartSession())
         return;
+    if (std::exchange(notConnectedShown_, false))
+        ShowConnected();
     session_.Call(&TSSICom::ReadOperatingTime);
     ShowOperatingTime();
 }
@@ -119,8 +122,7 @@ bool Supervision::StartSession()
         session_.MarkUnsaved();
     }
     view_.ShowParameterSet();
-    SetLedColour(ColourOf(LedColour::Green));
-    UpdateStatusDisplay(static_cast<int>(StatusKind::Connected), port);
+    ShowConnected();
     const bool demo = session_.ComPortNumber() == 0;
     ui_.SelComPort->setVisible(demo);
     if (demo)
@@ -200,6 +202,13 @@ void Supervision::ShowNotConnected()
 {
     SetLedColour(ColourOf(LedColour::Red));
     UpdateStatusDisplay(static_cast<int>(StatusKind::NotConnected), "0");
+    notConnectedShown_ = session_.SessionActive();
+}
+
+void Supervision::ShowConnected()
+{
+    SetLedColour(ColourOf(LedColour::Green));
+    UpdateStatusDisplay(static_cast<int>(StatusKind::Connected), std::to_string(session_.Link().PortNumber()));
 }
 
 void Supervision::SetLedColour(const QColor& colour) { ui_.StatusLED->setColour(colour); }

@@ -27,7 +27,8 @@ public:
 
     void IdleFunction();
     void UpdateStatusDisplay(int kind, const std::string& text);
-    // Red LED and "not connected": the sensor did not do what it was asked.
+    // Red LED and "not connected": the sensor did not do what it was asked. The session goes
+    // on, and the next tick that finds the sensor shows it connected again.
     void ShowNotConnected();
     // The next tick that finds the sensor starts a session again.
     void ResetSession();
@@ -43,6 +44,7 @@ private:
     void SetSessionControls(bool sessionRunning);
     void ShowOperatingTime();
     void SetLedColour(const QColor& colour);
+    void ShowConnected();
 
     SensorSession& session_;
     DialogService& dialogs_;
@@ -50,4 +52,5 @@ private:
     QTimer& timer_;
     ParameterView& view_;
     QWidget* window_;
+    bool notConnectedShown_ = false;  // by ShowNotConnected, while the session went on
 };

@@ -107,8 +107,10 @@ std::vector<SensorTestController::Notice> SensorTestController::SetOrigin()
     std::vector<Notice> notices;
     if (reading.modeRestored)
         session_.MarkSaved();
-    if (!reading.positionUm)
+    if (!reading.recordReceived)
         notices.push_back({&texts::OriginNoRecord, DialogIcon::Error});
+    else if (!reading.positionUm)
+        notices.push_back({&texts::MagnetError, DialogIcon::Error});
     else if (const std::optional<Notice> undone = TakeOriginOffset(*reading.positionUm))
         notices.push_back(*undone);
     if (!reading.modeRestored)

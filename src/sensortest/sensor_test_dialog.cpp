@@ -3,18 +3,22 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QValueAxis>
+#include <utility>
 
 #include "control_colours.h"
 #include "control_texts.h"
 #include "labeled_edit.h"
 #include "stream_records.h"
 #include "test_window_texts.h"
+#include "text_contrast.h"
 #include "ui_sensor_test_dialog.h"
 
 namespace {
@@ -29,9 +33,15 @@ constexpr int ChartMarginHeight = 245;
 constexpr int BannerAboveChart = 42;
 constexpr int LogoFromRight = 120;
 constexpr int LogoSize = 105;
+// The logo ends above the banner, which begins 42 pixels above the chart (at 108).
+constexpr int LogoTop = ChartTop - BannerAboveChart - LogoSize;
 constexpr int ScreenHeightLeft = 50;
 constexpr int BannerFontPixels = 29;
 constexpr int RegisteredSign = 174;  // ® in Latin-1
+constexpr int FieldPadding = 16;     // the edit's frame and margins either side of its text
+const QColor StaleText{112, 112, 112};
+
+Rgb ToRgb(const QColor& colour) { return {colour.red(), colour.green(), colour.blue()}; }
 
 QPixmap Logo()
 {
@@ -53,14 +63,42 @@ TSensorTestDlg::TSensorTestDlg(QWidget* owner) : QDialog(owner), ui(std::make_un
     SetUpChart();
     for (TLabeledEdit* field : {ui->Value, ui->Temperature})
         SetControlColour(field, ButtonFaceColour());
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->Statistics, ui->Value, ui->Label1, ui->Temperature,
-             ui->PauseButton, ui->RecordButton, ui->SavePictureButton, ui->Quit})
-        bottomRow_.push_back({control, height() - control->y()});
-    quitFromRight_ = width() - ui->Quit->x();
+    FitFieldsToTheirTexts();
+    statisticsFromBottom_ = height() - ui->Statistics->y();
+    bottomRowFromBottom_ = height() - ui->BottomRow->y();
     connect(ui->Quit, &QPushButton::clicked, this, &TSensorTestDlg::QuitClick);
 }
 
 TSensorTestDlg::~TSensorTestDlg() = default;
+
+// The fields are as wide as the longest text they show in either language, so that the
+// bottom row keeps its room for the buttons on a small screen.
+void TSensorTestDlg::FitFieldsToTheirTexts()
+{
+    const auto fitTo = [](TLabeledEdit* field, std::initializer_list<QString> longest) {
+        const QFontMetrics metrics(field->edit()->font());
+        int width = 0;
+        for (const QString& text : longest)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        field->edit()->setFixedWidth(width + FieldPadding);
+        field->setSizePolicy(QSizePolicy::Fixed, field->sizePolicy().verticalPolicy());
+    };
+    fitTo(ui->Value,
+        {QStringLiteral("-00000.0000"), QString::fromUtf8(texts::NoValidMagnet.english),
+            QString::fromUtf8(texts::NoValidMagnet.german)});
+    fitTo(ui->Temperature, {QString::fromStdString(TemperatureText(-128))});
+}
+
+void TSensorTestDlg::ShowStale(bool stale)
+{
+    if (std::exchange(stale_, stale) == stale)
+        return;
+    for (TLabeledEdit* field : {ui->Value, ui->Temperature}) {
+        QPalette colours = field->edit()->palette();
+        colours.setColor(QPalette::Text, stale ? StaleText : palette().color(QPalette::Text));
+        field->edit()->setPalette(colours);
+    }
+}
 
 void TSensorTestDlg::SetUpBanner()
 {
@@ -97,6 +135,10 @@ void TSensorTestDlg::SetUpChart()
     for (QValueAxis* axis : {leftAxis_, bottomAxis_}) {
         axis->setLabelsColor(Qt::white);
         axis->setTitleBrush(Qt::white);
+        // A point smaller than the labels and plain, so that the title fits beside a low chart.
+        QFont titleFont = axis->labelsFont();
+        titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
+        axis->setTitleFont(titleFont);
         axis->setLabelFormat(QStringLiteral("%.0f"));
     }
     chart_->addAxis(leftAxis_, Qt::AlignLeft);
@@ -152,11 +194,24 @@ void TSensorTestDlg::ArrangeControls()
     const int chartWidth = width() - ChartMarginWidth;
     ui->Diagramm->setGeometry(ChartLeft, ChartTop, chartWidth, height() - ChartMarginHeight);
     ui->sonalithLabel->setGeometry(ChartLeft, ChartTop - BannerAboveChart, chartWidth, ui->sonalithLabel->height());
-    ui->qorLogo->move(width() - LogoFromRight, ui->qorLogo->y());
-    for (const BottomAnchor& anchor : bottomRow_)
-        anchor.control->move(anchor.control->x(), height() - anchor.fromBottom);
-    ui->Statistics->resize(chartWidth, ui->Statistics->height());
-    ui->Quit->move(width() - quitFromRight_, ui->Quit->y());
+    ui->qorLogo->move(width() - LogoFromRight, LogoTop);
+    ui->Statistics->setGeometry(ChartLeft, height() - statisticsFromBottom_, chartWidth, ui->Statistics->height());
+    ui->BottomRow->setGeometry(ChartLeft, height() - bottomRowFromBottom_, chartWidth, ui->BottomRow->height());
+    ColourTextOnTheGradient();
+}
+
+// The gradient runs from white to dark grey: each text drawn on it is black or white,
+// whichever reads better over the band behind it.
+void TSensorTestDlg::ColourTextOnTheGradient()
+{
+    for (QLabel* label : {ui->Statistics, ui->Label1, ui->Value->label(), ui->Temperature->label()}) {
+        const int top = label->mapTo(this, QPoint(0, 0)).y();
+        const Rgb colour = TextColourOnGradient(ToRgb(GradientTop), ToRgb(GradientBottom),
+            static_cast<double>(top) / height(), static_cast<double>(top + label->height()) / height());
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+        label->setPalette(colours);
+    }
 }
 
 void TSensorTestDlg::FormPaint()

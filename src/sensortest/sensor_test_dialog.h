@@ -4,7 +4,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class ChartWindow;
 class LeftAxis;
@@ -41,6 +40,8 @@ public:
     void SetTexts(uint8_t languageCode, bool halfMicron);
     // The series shows the window's points; the left axis takes its range once a sample set it.
     void ShowChart(const ChartWindow& window, const ::LeftAxis& axis);
+    // The value and the temperature are greyed while the reading is stale.
+    void ShowStale(bool stale);
 
     void QuitClick();
     void FormShow();
@@ -64,6 +65,8 @@ private:
     void EndTest();
     void SetUpChart();
     void SetUpBanner();
+    void FitFieldsToTheirTexts();
+    void ColourTextOnTheGradient();
 
     std::unique_ptr<Ui::TSensorTestDlg> ui;
     QChart* chart_ = nullptr;
@@ -72,11 +75,8 @@ private:
     QValueAxis* bottomAxis_ = nullptr;
     QString chartTitle_;
     bool testRunning_ = true;
-    // The bottom row keeps its distance from the bottom edge, Quit also from the right edge.
-    struct BottomAnchor {
-        QWidget* control;
-        int fromBottom;
-    };
-    std::vector<BottomAnchor> bottomRow_;
-    int quitFromRight_ = 0;
+    bool stale_ = false;
+    // The statistics line and the bottom row keep their distance from the bottom edge.
+    int statisticsFromBottom_ = 0;
+    int bottomRowFromBottom_ = 0;
 };

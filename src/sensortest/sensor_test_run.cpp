@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QChartView>
+#include <QDate>
+#include <QDateTime>
+#include <QChart>
+#include <QPainter>
 #include <QFileInfo>
 #include <QLocale>
 #include <mutex>
@@ -12,6 +16,7 @@
 #include "editing_rules.h"
 #include "file_access.h"
 #include "labeled_edit.h"
+#include "sensor_file_name.h"
 #include "sensor_session.h"
 #include "sensor_test_dialog.h"
 #include "session_dialogs.h"
@@ -75,8 +80,7 @@ void SensorTestRun::Start()
     const uint8_t code = session_.LanguageCode();
     window_->SetTexts(code, IsHalfMicronScale(p.Scale.Value));
     if (IsOlderTestFirmware(p.FirmwareVersion.Value))
-        ShowMessage(dialogs_, window_.get(), code, texts::OlderFirmwareWarning, DialogButtons::Ok,
-            DialogIcon::Warning);
+        ShowMessage(dialogs_, window_.get(), code, texts::OlderFirmwareWarning, DialogButtons::Ok, DialogIcon::Warning);
     window_->show();
     window_->repaint();
     entering_ = std::make_unique<WaitCursor>();
@@ -139,21 +143,24 @@ void SensorTestRun::Repaint()
     TakeBatches();
     const StreamDisplay& display = *display_;
     Ui::TSensorTestDlg& ui = *window_->Controls();
+    const uint8_t code = session_.LanguageCode();
     if (changed_ && !paused_) {
         window_->ShowChart(display.Window(), display.Axis());
         ++chartRepaints_;
         shownStatistics_ = Statistics(display.Window(), display.Format().halfMicron);
         if (const auto& latest = display.Latest()) {
             ui.Value->setText(
-                QString::fromStdString(MillimetreText(latest->y, display.Format().halfMicron, DecimalSeparator())));
+                QString::fromStdString(ValueText(*latest, display.Format().halfMicron, code, DecimalSeparator())));
             if (latest->temperatureC)
-                ui.Temperature->setText(QString::number(*latest->temperatureC));
+                ui.Temperature->setText(QString::fromStdString(TemperatureText(*latest->temperatureC)));
         }
         changed_ = false;
     }
-    ui.Statistics->setText(QString::fromStdString(
-        StatisticsLine(shownStatistics_, display.RecordsPerSecond(StreamDisplay::Clock::now()),
-            display.RecordsDecoded(), session_.LanguageCode(), DecimalSeparator())));
+    const auto now = StreamDisplay::Clock::now();
+    const StreamCounts counts{
+        display.RecordsPerSecond(now), display.RecordsDecoded(), display.Damaged(), display.Stale(now)};
+    window_->ShowStale(counts.stale);
+    ui.Statistics->setText(QString::fromStdString(StatisticsLine(shownStatistics_, counts, code, DecimalSeparator())));
 }
 
 // The chart, the value and the statistics stand still; the records are still counted and
@@ -170,15 +177,16 @@ void SensorTestRun::RecordClick() { Recording() ? StopRecording() : StartRecordi
 void SensorTestRun::StartRecording()
 {
     const uint8_t code = session_.LanguageCode();
-    const QString path = dialogs_.SaveFileName(
-        window_.get(), {}, texts::RecordFileFilter, texts::RecordFileExtension, texts::RecordFileName);
+    const QString path = dialogs_.SaveFileName(window_.get(), {}, texts::RecordFileFilter, texts::RecordFileExtension,
+        DefaultFileName(texts::RecordFileExtension));
     if (path.isEmpty())
         return;
     QString refusal = RefusedTarget(path);
     if (refusal.isEmpty() && QFileInfo::exists(path) && !AskOverwrite(dialogs_, window_.get(), code))
         return;
     recordFile_.setFileName(path);
-    if (refusal.isEmpty() && (!recordFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (refusal.isEmpty()
+        && (!recordFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || recordFile_.write(RecordFileHeader.data(), static_cast<qint64>(RecordFileHeader.size())) < 0
             || !recordFile_.flush()))
         refusal = recordFile_.errorString();
@@ -220,7 +228,7 @@ void SensorTestRun::SavePictureClick()
 {
     const uint8_t code = session_.LanguageCode();
     const QString path = dialogs_.SaveFileName(
-        window_.get(), {}, texts::PictureFilter, texts::PictureExtension, texts::PictureFileName);
+        window_.get(), {}, texts::PictureFilter, texts::PictureExtension, DefaultFileName(texts::PictureExtension));
     if (path.isEmpty())
         return;
     QString failure = RefusedTarget(path);
@@ -228,18 +236,38 @@ void SensorTestRun::SavePictureClick()
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        failure = window_->Controls()->Diagramm->grab().save(&buffer, "PNG") ? WriteFileSafely(path, png)
-                                                                               : QStringLiteral("PNG");
+        failure = StampedPicture().save(&buffer, "PNG") ? WriteFileSafely(path, png) : QStringLiteral("PNG");
     }
     ShowMessage(dialogs_, window_.get(), code, failure.isEmpty() ? texts::PictureSaved : texts::PictureNotSaved,
         DialogButtons::Ok, failure.isEmpty() ? DialogIcon::Information : DialogIcon::Error,
         "\n" + (failure.isEmpty() ? path : path + "\n" + failure));
 }
 
+// The name offered for a file of this run: the sensor's factory number and today's date.
+QString SensorTestRun::DefaultFileName(const char* extension) const
+{
+    return QString::fromStdString(SensorFileName(
+        session_.Parameter().FactoryNumber.Reply, QDate::currentDate().toString(Qt::ISODate).toStdString(), extension));
+}
+
+// The chart as it is shown, with the sensor's factory number and the time in its top right
+// corner, white on the chart's background above the plot, so that a picture says whose and
+// when it is.
+QPixmap SensorTestRun::StampedPicture() const
+{
+    QPixmap picture = window_->Controls()->Diagramm->grab();
+    const QString stamp = QString::fromStdString(PictureStampText(session_.Parameter().FactoryNumber.Reply,
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString()));
+    const QRectF plot = window_->Chart().plotArea();
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(plot.left(), 0, plot.width(), plot.top()), Qt::AlignBottom | Qt::AlignRight, stamp);
+    return picture;
+}
+
 void SensorTestRun::ShowWindowText(QAbstractButton* button, const BilingualText& text)
 {
-    button->setText(
-        QString::fromStdString(WindowText(text, session_.LanguageCode())));
+    button->setText(QString::fromStdString(WindowText(text, session_.LanguageCode())));
 }
 
 // The operation ends when the window has ended the test, or when its job failed; either way

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPixmap>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,8 @@ private:
     void WriteRecords(const std::vector<TimedSample>& samples);
     void StopRecording();
     void ShowWindowText(QAbstractButton* button, const BilingualText& text);
+    QString DefaultFileName(const char* extension) const;
+    QPixmap StampedPicture() const;
 
     SensorSession& session_;
     DialogService& dialogs_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,8 @@ struct TimedSample {
 class StreamDisplay {
 public:
     using Clock = RecordRate::Clock;
+    // A reading that has not been renewed for this long no longer shows where the magnet is.
+    static constexpr auto StaleAfter = std::chrono::seconds(1);
 
     // The stream runs on at its baud rate, so a record's time is its place in the stream.
     StreamDisplay(const StreamFormat& format, uint32_t baudRate);
@@ -32,6 +35,8 @@ public:
     const LeftAxis& Axis() const { return axis_; }
     // The last record's sample; none before the first record.
     const std::optional<StreamSample>& Latest() const { return latest_; }
+    // The last record came more than StaleAfter before now.
+    bool Stale(Clock::time_point now) const;
     uint64_t RecordsDecoded() const { return decoded_; }
     uint64_t Damaged() const { return damaged_; }
     double RecordsPerSecond(Clock::time_point now) const { return rate_.PerSecond(now); }
@@ -43,6 +48,7 @@ private:
     LeftAxis axis_;
     RecordRate rate_;
     std::optional<StreamSample> latest_;
+    std::optional<Clock::time_point> latestArrival_;
     uint64_t decoded_ = 0;
     uint64_t damaged_ = 0;
 };

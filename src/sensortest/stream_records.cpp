@@ -13,6 +13,8 @@ constexpr std::size_t RecordDigits = 8;
 constexpr char CarriageReturn = '\r';
 constexpr int64_t AxisStep = 100;
 constexpr int64_t FirstAxisHalfRange = 15000;
+// Every position bit set, read as a signed number.
+constexpr int32_t NoPosition = -1;
 
 int32_t ClampedToInt32(int64_t value)
 {
@@ -24,14 +26,6 @@ int32_t ClampedToInt32(int64_t value)
 int32_t WrappingProduct(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-// The general format of up to 10 significant digits, independent of the locale.
-std::string GeneralText(double value)
-{
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 10);
-    return std::string(text, result.ptr);
 }
 
 std::string FixedText(double value, int decimals)
@@ -85,7 +79,8 @@ StreamSample DecodeRecord(uint32_t record, const StreamFormat& format)
     } else {
         position = UpperBits(record, format.bitWidth);
     }
-    sample.y = WrappingProduct(position, format.resolution);
+    if (position != NoPosition)
+        sample.y = WrappingProduct(position, format.resolution);
     return sample;
 }
 
@@ -93,7 +88,7 @@ double Micrometres(int32_t y, bool halfMicron) { return halfMicron ? y / 2.0 : y
 
 std::string MillimetreText(int32_t y, bool halfMicron, char decimalSeparator)
 {
-    std::string text = GeneralText(y * (halfMicron ? 0.0005 : 0.001));
+    std::string text = halfMicron ? FixedText(y * 0.0005, 4) : FixedText(y * 0.001, 3);
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
 }
@@ -199,11 +194,12 @@ double RecordRate::PerSecond(Clock::time_point now) const
 
 std::string RecordFileLine(double seconds, const StreamSample& sample, bool halfMicron)
 {
-    const bool halfMicrometre = halfMicron && sample.y % 2 != 0;
     std::string line = FixedText(seconds, 3);
     line += ',';
-    line += halfMicrometre ? FixedText(Micrometres(sample.y, true), 1)
-                           : std::to_string(halfMicron ? sample.y / 2 : sample.y);
+    if (sample.y) {
+        const int32_t y = *sample.y;
+        line += halfMicron && y % 2 != 0 ? FixedText(Micrometres(y, true), 1) : std::to_string(halfMicron ? y / 2 : y);
+    }
     line += ',';
     if (sample.temperatureC)
         line += std::to_string(*sample.temperatureC);

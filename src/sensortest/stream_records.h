@@ -23,7 +23,9 @@ struct StreamFormat {
 
 // One record as the chart and the value field take it.
 struct StreamSample {
-    int32_t y = 0;  // position × R (32-bit, wrapping as the sensor's arithmetic does): µm or 0.5 µm
+    // position × R (32-bit, wrapping as the sensor's arithmetic does): µm or 0.5 µm; none when
+    // the record carries no position
+    std::optional<int32_t> y;
     std::optional<int32_t> temperatureC;
 };
 
@@ -32,15 +34,16 @@ struct StreamSample {
 // it, and with no CR the whole window.
 std::string_view RecordFieldOfWindow(std::string_view window);
 
-// Position (times R) and temperature of a record's 32-bit value.
+// Position (times R) and temperature of a record's 32-bit value. A record whose position
+// bits are all set carries no position: the sensor found no magnet or more than one.
 StreamSample DecodeRecord(uint32_t record, const StreamFormat& format);
 
 // The plotted value in µm: y, or y / 2 in half-micron mode.
 double Micrometres(int32_t y, bool halfMicron);
 
-// The value field's text: y × 0.001 (y × 0.0005 in half-micron mode) millimetres with up
-// to 10 significant digits in general format ("4.779", "-0.5", "1e+06" never occurs for
-// positions a sensor measures), with the given decimal separator.
+// The value field's text: y × 0.001 (y × 0.0005 in half-micron mode) millimetres with the
+// decimals of one step, 3 (4 in half-micron mode), so that the text keeps its width as the
+// value moves ("4.779", "-0.5000"), with the given decimal separator.
 std::string MillimetreText(int32_t y, bool halfMicron, char decimalSeparator);
 
 // Cuts the received bytes into records. A record is a line of exactly 8 hexadecimal
@@ -123,6 +126,6 @@ private:
 // The record file of a test run: a header line, then one line per record, LF endings.
 inline constexpr std::string_view RecordFileHeader = "time_s,position_um,temperature_c\n";
 // "12.345,4779,26\n": seconds since the first record with 3 decimals, the position in µm
-// (one decimal in half-micron mode only when it is a half), the temperature in °C or
-// nothing when the sensor does not send it.
+// (one decimal in half-micron mode only when it is a half) or nothing when the record
+// carries none, the temperature in °C or nothing when the sensor does not send it.
 std::string RecordFileLine(double seconds, const StreamSample& sample, bool halfMicron);

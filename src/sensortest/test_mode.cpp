@@ -196,10 +196,12 @@ bool RestoreNormalOutput(TSSICom& link)
     return !BringBackFromStream(link).found && ReadModeWakingUp(link) && !ModeHoldsTestBit(link);
 }
 
-int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron)
+std::optional<int32_t> OriginPosition(uint32_t record, const StreamFormat& format)
 {
-    const int32_t position = DecodeRecord(record, {false, bitWidth, resolution, halfMicron}).y;
-    return halfMicron ? position >> 1 : position;
+    const std::optional<int32_t> position = DecodeRecord(record, format).y;
+    if (position && format.halfMicron)
+        return *position >> 1;
+    return position;
 }
 
 OriginReading ReadOriginPosition(TSSICom& link)
@@ -222,8 +224,9 @@ OriginReading ReadOriginPosition(TSSICom& link)
     link.Sleep(500);
 
     OriginReading reading;
+    reading.recordReceived = record.has_value();
     if (record)
-        reading.positionUm = OriginPosition(*record, p.BitWidth.Value, resolution, IsHalfMicronScale(p.Scale.Value));
+        reading.positionUm = OriginPosition(*record, FormatOfRegisters(p, resolution));
     p.Mode.Value = originalMode;
     const bool written = link.WriteMode();
     link.Sleep(100);

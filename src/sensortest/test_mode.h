@@ -86,13 +86,15 @@ LeftStream BringBackFromStream(TSSICom& link);
 // without the test bit; a sensor that streams again is brought back to commands.
 bool RestoreNormalOutput(TSSICom& link);
 
-// The origin's position of one record: the upper BitWidth bits, times R, and in half-micron
-// mode shifted right by one more bit (0.5 µm to µm).
-int32_t OriginPosition(uint32_t record, int32_t bitWidth, int32_t resolution, bool halfMicron);
+// The origin's position of one record, decoded as the sensor test decodes it: times R, and
+// in half-micron mode shifted right by one more bit (0.5 µm to µm); none when the record
+// carries no position.
+std::optional<int32_t> OriginPosition(uint32_t record, const StreamFormat& format);
 
 // What the origin's reading found.
 struct OriginReading {
-    std::optional<int32_t> positionUm;  // of the last record received; none when none came
+    bool recordReceived = false;
+    std::optional<int32_t> positionUm;  // of the last record received; none when it carried none
     bool modeRestored = false;          // Mode is M0 again in the sensor, written and stored
 };
 
@@ -102,7 +104,8 @@ struct OriginReading {
 // record's 9 characters: the record cut by the purge is skipped, and a read that times out
 // ends the reading), pulses RTS for 100 ms, reopens at the standard settings, wakes the
 // sensor up and waits 500 ms; then writes Mode = M0 back (100 ms) and stores it, with "EN" below
-// 3960101 and "CN" from it on, so that the sensor keeps its start of measurement.
+// 3960101 and "CN" from it on, so that the sensor keeps its start of measurement. The records
+// are read with the sensor's FrameOptions, BitWidth and Scale of the register set.
 OriginReading ReadOriginPosition(TSSICom& link);
 
 // The Offset text after the origin: the shown offset (0 when it is no decimal number)

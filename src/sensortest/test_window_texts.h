@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bilingual_text.h"
 #include "catalogue.h"
@@ -19,6 +20,10 @@ inline constexpr BilingualText AxisTitleHalfMicron{"Measured Value in 0.5µm", "
 inline constexpr BilingualMessage OlderFirmwareWarning{{"WARNING", "WARNUNG"},
     {"Please do not disconnect the sensor in test mode.",
         "Bitte entfernen Sie den Sensor nicht, während er sich im Testmodus befindet."}};
+// The value field's text for a record that carries no position: no magnet or more than one.
+inline constexpr BilingualText NoValidMagnet{"no valid magnet", "kein gültiger Magnet"};
+inline constexpr BilingualText StaleReading{
+    "Stale reading: no record for more than 1 s", "Veralteter Messwert: seit über 1 s kein Datensatz"};
 inline constexpr BilingualText SensorTestRunning{"Sensor test running", "Sensortest läuft"};
 inline constexpr BilingualText PauseCaption{"Pause", "Pause"};
 inline constexpr BilingualText ContinueCaption{"Continue", "Weiter"};
@@ -28,10 +33,8 @@ inline constexpr BilingualText SavePictureCaption{"Save Picture...", "Bild speic
 
 inline constexpr const char* RecordFileFilter = "CSV file (*.csv)|*.csv";
 inline constexpr const char* RecordFileExtension = "csv";
-inline constexpr const char* RecordFileName = "sensor-test.csv";
 inline constexpr const char* PictureFilter = "PNG picture (*.png)|*.png";
 inline constexpr const char* PictureExtension = "png";
-inline constexpr const char* PictureFileName = "sensor-test.png";
 
 inline constexpr BilingualMessage RecordNotStarted{{"Record", "Aufzeichnung"},
     {"The record file could not be written:", "Die Aufzeichnungsdatei kann nicht geschrieben werden:"}};
@@ -48,8 +51,7 @@ inline constexpr BilingualMessage TestEndIncomplete{{"Sensor Test", "Sensor Test
     {"The sensor test has ended, but the sensor could not be returned to normal operation completely:",
         "Der Sensortest ist beendet, aber der Sensor konnte nicht vollständig in den Normalbetrieb "
         "zurückgesetzt werden:"}};
-inline constexpr BilingualText PortNotRestored{
-    "The port could not be opened again at the standard settings.",
+inline constexpr BilingualText PortNotRestored{"The port could not be opened again at the standard settings.",
     "Die Schnittstelle konnte nicht wieder mit den Standardeinstellungen geöffnet werden."};
 inline constexpr BilingualText ModeNotRestored{
     "The sensor's start of measurement (Mode) could not be written back; the sensor may still be in test "
@@ -66,10 +68,28 @@ std::span<const ControlText> SensorTestWindowTexts();
 // window's design texts are.
 std::string WindowText(const BilingualText& text, uint8_t languageCode);
 
-// The statistics line under the chart: "427 records/s   12345 records   min 249998.0 µm
-// max 250002.0 µm   mean 250000.1 µm   std. dev. 1.2 µm".
-std::string StatisticsLine(const WindowStatistics& statistics, double recordsPerSecond, uint64_t records,
-    uint8_t languageCode, char decimalSeparator);
+// The value field's text: the millimetres, or "no valid magnet" for a record without a
+// position (English for every code but 1).
+std::string ValueText(const StreamSample& sample, bool halfMicron, uint8_t languageCode, char decimalSeparator);
+// The temperature field's text: "25 °C".
+std::string TemperatureText(int32_t celsius);
+
+// What the statistics line counts of the stream.
+struct StreamCounts {
+    double recordsPerSecond = 0;
+    uint64_t records = 0;
+    uint64_t damaged = 0;
+    bool stale = false;  // the last record is more than a second old
+};
+// The statistics line under the chart: "427 records/s   12345 records   0 damaged   min
+// 249998.0 µm   max 250002.0 µm   mean 250000.1 µm   std. dev. 1.2 µm", led by the stale
+// mark while no record comes.
+std::string StatisticsLine(
+    const WindowStatistics& statistics, const StreamCounts& counts, uint8_t languageCode, char decimalSeparator);
+
+// The saved picture's corner: the factory number and the local time it was saved
+// ("12345678   2026-12-13 08:55:12"); the time alone without a factory number.
+std::string PictureStampText(std::string_view factoryNumber, std::string_view localTime);
 
 // What the end of the test left undone, one line each; empty when the sensor is back to normal.
 std::string TestEndProblems(const TestModeExit& exit, uint8_t languageCode);

@@ -325,6 +325,10 @@ TEST(StreamOutput, EveryFormWritesTheRecordFilesColumns)
         {{4779, 26}, true, StreamForm::Json, "{\"position_um\": 2389.5, \"temperature_c\": 26}\n"},
         {{4779, std::nullopt}, false, StreamForm::Csv, "1.250,4779,\n"},
         {{4779, 26}, false, StreamForm::Csv, "1.250,4779,26\n"},
+        {{std::nullopt, 25}, false, StreamForm::Plain, "no valid magnet 25\n"},
+        {{std::nullopt, std::nullopt}, true, StreamForm::Plain, "no valid magnet\n"},
+        {{std::nullopt, 25}, false, StreamForm::Json, "{\"position_um\": null, \"temperature_c\": 25}\n"},
+        {{std::nullopt, 25}, false, StreamForm::Csv, "1.250,,25\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cli::StreamRecordLine(c.sample, c.halfMicron, c.form, 1.25), c.line) << c.line;

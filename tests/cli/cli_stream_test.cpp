@@ -161,6 +161,45 @@ TEST_F(CliStream, OriginMakesTheMagnetsPositionTheNewZero)
     }
 }
 
+// With the temperature byte in each record the position is the lower 24 bits: the magnet at
+// 250 mm at 5 µm becomes the new zero, and the stream reads 0 µm at 25 °C afterwards.
+TEST_F(CliStream, OriginReadsTheTemperatureFrame)
+{
+    sensor_.SetRegister('A', "00000005");
+    sensor_.SetRegister('K', "020001");  // the temperature bit of FrameOptions
+    sensor_.SetMagnet(250000);
+    const CliRun run = CliOnPort({"origin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectSensorBackInCommandMode();
+    const CliRun zero = CliOnPort({"stream", "--count", "1"});
+    EXPECT_EQ(zero.out, "0 25\n") << zero.err;
+}
+
+// With no magnet or two every position bit is set: the origin is refused as the teach is,
+// and no offset is written.
+TEST_F(CliStream, OriginWithoutASingleMagnetWritesNoOffset)
+{
+    sensor_.SetRegister('N', "000064");
+    struct Case {
+        const char* frameOptions;
+        int magnets;
+    };
+    for (const Case& c : {Case{"000001", 0}, Case{"020001", 2}}) {
+        SCOPED_TRACE(std::string(c.frameOptions) + " with magnets " + std::to_string(c.magnets));
+        sensor_.SetRegister('K', c.frameOptions);
+        sensor_.WithModel([&](sim::SensorModel& model) { model.SetMagnetCount(c.magnets); });
+        sensor_.ClearLog();
+        const CliRun run = CliOnPort({"origin"});
+        EXPECT_EQ(run.exitCode, 1);
+        ExpectOneErrorLine(run, "None or too many magnets found!");
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(sensor_.Register('N'), "000064");
+        EXPECT_TRUE(
+            std::ranges::none_of(WritesHeard(), [](const std::string& command) { return command.starts_with("NN"); }));
+        ExpectSensorBackInCommandMode();
+    }
+}
+
 TEST_F(CliStream, OriginWithoutARecordWritesNoOffset)
 {
     sensor_.SetRegister('N', "000064");

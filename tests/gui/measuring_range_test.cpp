@@ -64,7 +64,8 @@ TEST_F(MeasuringRange, WSeriesRefusesTheTeachAndSendsNothing)
         100000u);
 }
 
-// No magnet, or more than one: the sensor refuses all five attempts.
+// No magnet, or more than one: the sensor refuses all five attempts. The status shows the
+// sensor as not connected until the next tick finds it answering, and then as connected again.
 TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
 {
     struct Case {
@@ -79,6 +80,7 @@ TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
                 "Kein (oder mehr als ein) Magnet gefunden!"}}) {
         SCOPED_TRACE(c.language);
         Start({.registers = OneMicron, .magnetPosition = std::nullopt}, c.language);
+        const QString connected = Status();
         const int interval = form->Timer1->interval();
         Click(Ui().Measurement2->SetEndPoint);
         EXPECT_EQ(Sent(), std::vector<std::string>(5, "YN80000000"));
@@ -89,6 +91,13 @@ TEST_F(MeasuringRange, TeachWithoutASingleMagnetShowsTheSensorNotConnected)
         EXPECT_EQ(dialogs.shown[0].text, c.text);
         EXPECT_EQ(EndText(), "");
         ExpectTimerRestarted(interval);
+        Tick();
+        EXPECT_EQ(Led(), Green);
+        EXPECT_EQ(Status(), connected);
+        EXPECT_TRUE(Ui().ParameterPage->isEnabled());
+        Tick();
+        EXPECT_EQ(Led(), Green);
+        EXPECT_EQ(Status(), connected);
         form.reset();
         host->Stop();
     }
@@ -166,20 +175,31 @@ TEST_F(Origin, OffsetTakesTheMagnetsPositionOff)
         std::map<char, std::string> registers;
         uint32_t magnetUm;
         const char* shownBefore;
+        uint32_t streamBefore;
         const char* shownAfter;
         const char* offsetRegister;
+        uint32_t streamAfter;  // the position 0
     };
     const Case cases[] = {
-        {"micrometres", {{'A', "00000001"}, {'D', "020118"}, {'N', "000064"}}, 4560, "100", "-4560", "FFEE30"},
-        {"half micrometres", {{'A', "00000001"}, {'D', "020118"}, {'S', "200000"}}, 2330, "0", "-2330", "FFEDCC"},
+        {"micrometres", {{'A', "00000001"}, {'D', "020118"}, {'N', "000064"}}, 4560, "100", 0x00123400, "-4560",
+            "FFEE30", 0},
+        {"half micrometres", {{'A', "00000001"}, {'D', "020118"}, {'S', "200000"}}, 2330, "0", 0x00123400, "-2330",
+            "FFEDCC", 0},
+        // 25 °C in the upper 8 bits, the magnet at 250 mm counted in 5 µm steps below.
+        {"temperature frame", {{'A', "00000005"}, {'D', "020118"}, {'K', "020001"}, {'N', "000000"}}, 250000, "0",
+            0x1900C350, "-250000", "FF3CB0", 0x19000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({.registers = c.registers, .magnetPosition = c.magnetUm});
+        const auto stream = [this] {
+            return host->WithModel(
+                [](const sim::SensorModel& sensor) { return sensor.StreamValue(sim::Clock::now()); });
+        };
         ASSERT_EQ(Offset()->text(), c.shownBefore);
-        ASSERT_EQ(host->WithModel([](const sim::SensorModel& sensor) { return sensor.StreamValue(sim::Clock::now()); }),
-            0x00123400u);
+        ASSERT_EQ(stream(), c.streamBefore);
         ClickOrigin();
+        EXPECT_EQ(stream(), c.streamAfter);
         EXPECT_EQ(Offset()->text(), c.shownAfter);
         EXPECT_EQ(WritesOf('N'), (std::vector<std::string>{std::string("NN") + c.offsetRegister}));
         EXPECT_EQ(host->Register('N'), c.offsetRegister);
@@ -250,6 +270,38 @@ TEST_F(Origin, OffsetBeyondTheRegisterIsNotWritten)
     EXPECT_EQ(MessageTexts(),
         (std::vector<QString>{
             "The sensor's offset cannot take the new origin with these settings: the origin was not set."}));
+}
+
+// With no magnet or two every position bit of the record is set: the origin is refused with
+// the teach's message and nothing is written, whether the record carries the temperature.
+TEST_F(Origin, WithoutASingleMagnetTheOriginIsRefused)
+{
+    struct Case {
+        const char* frameOptions;
+        int magnets;
+        int language;
+        QString caption, message;
+    };
+    const Case cases[] = {
+        {"000001", 0, 0, "Magnet error", "None or too many magnets found!"},
+        {"020001", 2, 1, "Magnetfehler", "Kein (oder mehr als ein) Magnet gefunden!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameOptions);
+        Start({.registers = {{'A', "00000005"}, {'D', "020118"}, {'K', c.frameOptions}, {'N', "000064"}},
+                  .magnets = c.magnets},
+            c.language);
+        ClickOrigin();
+        EXPECT_EQ(Offset()->text(), "500");
+        EXPECT_TRUE(WritesOf('N').empty());
+        EXPECT_EQ(host->Register('N'), "000064");
+        EXPECT_EQ(host->Register('D', sim::Bank::Eeprom), "020118");
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, c.caption);
+        EXPECT_EQ(dialogs.shown[0].text, c.message);
+        form.reset();
+        host->Stop();
+    }
 }
 
 // No record came: nothing is moved and the user learns that the origin was not set. A

@@ -1,6 +1,10 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QDate>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
@@ -16,6 +20,7 @@
 #include "sensor_test_run.h"
 #include "stop_signal_watch.h"
 #include "test_window_texts.h"
+#include "text_contrast.h"
 #include "ui_sensor_test_dialog.h"
 
 namespace {
@@ -101,8 +106,8 @@ TEST_F(SensorTestWindow, ShowsTheStreamAndReturnsTheSensorToCommandMode)
 
     ASSERT_TRUE(WaitForRecords(400));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Series2().count() == 301; }, 5000));
-    EXPECT_EQ(Controls().Value->text(), "250");
-    EXPECT_EQ(Controls().Temperature->text(), "25");
+    EXPECT_EQ(Controls().Value->text(), "250.000");
+    EXPECT_EQ(Controls().Temperature->text(), QString::fromUtf8("25 °C"));
     const std::vector<QPointF> points = SeriesPoints();
     EXPECT_EQ(points.back().x() - points.front().x(), 300);
     EXPECT_EQ(points.back().y(), 250000);
@@ -183,7 +188,7 @@ TEST_F(SensorTestWindow, OlderFirmwareWarnsStoresAndRewritesMode)
     EXPECT_EQ(Window().LeftAxis().titleText(), "Messwert in µm");
     EXPECT_EQ(Ui().StatusLine->currentMessage(), "Sensortest läuft");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Controls().Value->text().isEmpty(); }, 20000));
-    EXPECT_EQ(Controls().Value->text(), "250");
+    EXPECT_EQ(Controls().Value->text(), "250.000");
     EXPECT_EQ(Controls().Temperature->text(), "");
 
     Quit();
@@ -222,6 +227,8 @@ TEST_F(SensorTestWindow, RecordWritesEveryRecordUntilQuit)
     dialogs.fileNames.push_back(path);
     Controls().RecordButton->click();
     ASSERT_TRUE(Run()->Recording());
+    EXPECT_TRUE(dialogs.fileRequests.back().fileName.startsWith("12345678 20"));
+    EXPECT_TRUE(dialogs.fileRequests.back().fileName.endsWith(".csv"));
     EXPECT_EQ(Controls().RecordButton->text(), "Stop Recording");
     const uint64_t first = Decoded();
     ASSERT_TRUE(WaitForRecords(first + 200));
@@ -304,19 +311,41 @@ TEST_F(SensorTestWindow, PauseFreezesTheChartWhileRecordsAreCounted)
     Quit();
 }
 
-// Save Picture writes the chart as a PNG and says where.
-TEST_F(SensorTestWindow, SavePictureWritesThePng)
+// Save Picture offers the sensor's factory number and the date as the name, writes the chart
+// as a PNG with the factory number and the time in its top right corner, and says where.
+TEST_F(SensorTestWindow, SavePictureWritesThePngWithTheSensorInItsCorner)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("chart.png");
     StartWithStreamingSensor(StreamingSensor());
     Tick();
     StartTest();
+    ASSERT_TRUE(WaitForRecords(20));
+    Controls().PauseButton->click();  // the chart stands still
+    QTest::qWait(100);
+    const QImage shown = Controls().Diagramm->grab().toImage();
     dialogs.fileNames.push_back(path);
+    const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
     Controls().SavePictureButton->click();
+    const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.fileRequests[0].fileName == "12345678 " + dayBefore + ".png"
+        || dialogs.fileRequests[0].fileName == "12345678 " + dayAfter + ".png")
+        << dialogs.fileRequests[0].fileName.toStdString();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "The picture has been saved:\n" + path);
-    EXPECT_FALSE(QImage(path).isNull());
+    const QImage saved = QImage(path).convertToFormat(shown.format());
+    ASSERT_EQ(saved.size(), shown.size());
+    QRect stamp;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            if (saved.pixel(x, y) != shown.pixel(x, y))
+                stamp |= QRect(x, y, 1, 1);
+    const QRectF plot = Window().Chart().plotArea();
+    EXPECT_FALSE(stamp.isEmpty());
+    EXPECT_GT(stamp.left(), saved.width() / 2);
+    EXPECT_LE(stamp.right(), plot.right());
+    EXPECT_LE(stamp.bottom(), plot.top());
     Quit();
 }
 
@@ -392,10 +421,11 @@ TEST_F(SensorTestWindow, FillsTheScreenWithBannerChartAndLogo)
     EXPECT_EQ(Controls().Diagramm->geometry(), QRect(25, 150, w - 50, h - 245));
     EXPECT_EQ(Controls().sonalithLabel->geometry().topLeft(), QPoint(25, 108));
     EXPECT_EQ(Controls().sonalithLabel->width(), w - 50);
-    EXPECT_EQ(Controls().qorLogo->geometry(), QRect(w - 120, 8, 105, 105));
+    EXPECT_EQ(Controls().qorLogo->geometry(), QRect(w - 120, 3, 105, 105));
     EXPECT_FALSE(Controls().qorLogo->pixmap().isNull());
-    EXPECT_EQ(Controls().Quit->geometry().right(), w - 26);
-    EXPECT_GT(Controls().Quit->y(), Controls().Diagramm->geometry().bottom());
+    const QRect quit(Controls().Quit->mapTo(&Window(), QPoint(0, 0)), Controls().Quit->size());
+    EXPECT_EQ(quit.right(), w - 26);
+    EXPECT_GT(quit.top(), Controls().Diagramm->geometry().bottom());
     EXPECT_EQ(Controls().sonalithLabel->text(), QString::fromUtf8(" Sonalith\u00AE Position Output"));
     EXPECT_EQ(Controls().sonalithLabel->font().pixelSize(), 29);
     EXPECT_TRUE(Controls().sonalithLabel->font().bold());
@@ -412,6 +442,49 @@ TEST_F(SensorTestWindow, FillsTheScreenWithBannerChartAndLogo)
     const QColor bottom = picture.pixel(2, picture.height() - 1);
     EXPECT_LE(std::abs(bottom.red() - 64), 2);
     Quit();
+}
+
+// A record without a position reads "no valid magnet" and stays out of the chart and its
+// statistics; damaged records are counted on the statistics line; a reading that is not
+// renewed for more than a second is marked stale, and the value and temperature greyed.
+TEST_F(SensorTestWindow, ShowsNoValidMagnetDamagedRecordsAndAStaleReading)
+{
+    for (const uint8_t language : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        StartWithStreamingSensor(StreamingSensor(3960105, "020001"), language);
+        Tick();
+        StartTest();
+        ASSERT_TRUE(WaitForRecords(20));
+        host->SetFaults({.garbleStream = true, .hitEvery = 5});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Display()->Damaged() >= 3; }, 20000));
+        host->SetFaults({});
+        host->WithModel([](sim::SensorModel& sensor) { sensor.SetMagnetCount(0); });
+        const QString noMagnet = QString::fromStdString(WindowText(texts::NoValidMagnet, language));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Controls().Value->text() == noMagnet; }, 20000));
+        ASSERT_TRUE(WaitForRecords(Decoded() + 100));
+        QTest::qWait(100);
+        EXPECT_EQ(Controls().Value->text(), noMagnet);
+        EXPECT_EQ(Controls().Temperature->text(), QString::fromUtf8("25 °C"));
+        const std::vector<QPointF> points = SeriesPoints();
+        EXPECT_TRUE(
+            std::ranges::all_of(points.begin() + 1, points.end(), [](const QPointF& p) { return p.y() == 250000; }));
+        const QString statistics = Controls().Statistics->text();
+        EXPECT_TRUE(statistics.contains(
+            language == 0 ? "min 250000.0 µm   max 250000.0 µm" : "Min 250000.0 µm   Max 250000.0 µm"))
+            << statistics.toStdString();
+        const QString damaged
+            = QString(" %1 %2").arg(Run()->Display()->Damaged()).arg(language == 0 ? "damaged" : "beschädigt");
+        EXPECT_TRUE(statistics.contains(damaged)) << statistics.toStdString();
+        const QColor shownText = Controls().Value->edit()->palette().color(QPalette::Text);
+
+        host->SetFaults({.dead = true});
+        const QString stale = QString::fromStdString(WindowText(texts::StaleReading, language));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Controls().Statistics->text().startsWith(stale); }, 5000));
+        EXPECT_NE(Controls().Value->edit()->palette().color(QPalette::Text), shownText);
+        Quit();
+        form.reset();
+        host->Stop();
+    }
 }
 
 // Every text row names a control of the window that takes it, and the left axis's title
@@ -454,4 +527,67 @@ TEST_F(SensorTestWindow, AStopSignalEndsTheTestAndClosesTheWindow)
     EXPECT_EQ(host->Mode(), sim::SensorMode::Command);
     EXPECT_FALSE(ModeTestBitSet(sim::Bank::Eeprom));
     EXPECT_FALSE(Session().Link().IsOpen());
+}
+
+// A screen of 1280 x 800 at 100 % and at 150 % (a logical 853 x 533), each less the 50 pixels
+// the window leaves free, in both languages and with the longest texts the controls take: no
+// two controls overlap, every text fits its control, and every text drawn on the gradient
+// has a contrast of at least 4.5:1 against the gradient behind it.
+TEST(SensorTestDialog, NothingOverlapsOnSmallScreensInBothLanguages)
+{
+    for (const QSize size : {QSize(1280, 750), QSize(853, 483)}) {
+        for (const uint8_t code : {uint8_t{0}, uint8_t{1}}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " language " + std::to_string(code));
+            TSensorTestDlg window(nullptr);
+            Ui::TSensorTestDlg& ui = *window.Controls();
+            window.SetTexts(code, true);
+            ui.Value->setText(QString::fromStdString(WindowText(texts::NoValidMagnet, code)));
+            ui.Temperature->setText(QString::fromStdString(TemperatureText(-128)));
+            ui.PauseButton->setText(QString::fromStdString(WindowText(texts::ContinueCaption, code)));
+            ui.RecordButton->setText(QString::fromStdString(WindowText(texts::StopRecordingCaption, code)));
+            ui.Statistics->setText(QString::fromStdString(
+                StatisticsLine({301, -99999.5, 99999.5, -99999.5, 99999.5}, {1280, 99999999, 99999, true}, code, '.')));
+            window.show();
+            window.resize(size);
+            ui.BottomRow->layout()->activate();
+
+            const auto inWindow
+                = [&](const QWidget* control) { return QRect(control->mapTo(&window, QPoint(0, 0)), control->size()); };
+            const std::vector<QWidget*> controls{ui.qorLogo, ui.sonalithLabel, ui.Diagramm, ui.Statistics, ui.Value,
+                ui.Label1, ui.Temperature, ui.PauseButton, ui.RecordButton, ui.SavePictureButton, ui.Quit};
+            for (std::size_t first = 0; first < controls.size(); ++first) {
+                EXPECT_TRUE(window.rect().contains(inWindow(controls[first])))
+                    << controls[first]->objectName().toStdString();
+                for (std::size_t second = first + 1; second < controls.size(); ++second)
+                    EXPECT_FALSE(inWindow(controls[first]).intersects(inWindow(controls[second])))
+                        << controls[first]->objectName().toStdString() << " and "
+                        << controls[second]->objectName().toStdString();
+            }
+            for (QPushButton* button : {ui.PauseButton, ui.RecordButton, ui.SavePictureButton, ui.Quit})
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+            for (QLabel* label : {ui.Label1, ui.Value->label(), ui.Temperature->label()})
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+            for (QLineEdit* edit : {ui.Value->edit(), ui.Temperature->edit()})
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 8)
+                    << edit->text().toStdString();
+            EXPECT_LE(ui.Statistics->heightForWidth(ui.Statistics->width()), ui.Statistics->height());
+
+            const QImage picture = window.grab().toImage();
+            const QValueAxis& axis = window.LeftAxis();
+            EXPECT_LE(
+                QFontMetrics(axis.titleFont()).horizontalAdvance(axis.titleText()), window.Chart().plotArea().height());
+            for (QLabel* label : {ui.Statistics, ui.Label1, ui.Value->label(), ui.Temperature->label()}) {
+                const QRect area = inWindow(label);
+                const QColor text = label->palette().color(QPalette::WindowText);
+                for (const int y : {area.top(), area.bottom()}) {
+                    const QColor behind = picture.pixelColor(2, y);  // left of every control
+                    EXPECT_GE(ContrastRatio({text.red(), text.green(), text.blue()},
+                                  {behind.red(), behind.green(), behind.blue()}),
+                        ReadableContrast)
+                        << label->objectName().toStdString() << " at " << y;
+                }
+            }
+        }
+    }
 }

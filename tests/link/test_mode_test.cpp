@@ -341,18 +341,49 @@ TEST_F(TestModeLink, OriginRestoresModeOnEveryFirmware)
     }
 }
 
+// The records are read as the sensor test reads them: with the temperature byte in the upper
+// 8 bits when FrameOptions says so.
 TEST_F(TestModeLink, OriginReadsTheMagnetsPosition)
 {
     struct Case {
         const char* scale;
+        const char* resolution;
+        const char* frameOptions;
+        uint32_t magnetUm;
         const char* name;
     };
-    for (const Case& c : {Case{"0456C7", "micrometres"}, Case{"1F0001", "half micrometres"}}) {
+    const Case cases[] = {
+        {"0456C7", "00000001", "000001", 4660, "micrometres"},
+        {"1F0001", "00000001", "000001", 4660, "half micrometres"},
+        {"0456C7", "00000005", "020001", 250000, "temperature frame"},
+        {"1F0001", "00000005", "020001", 250000, "temperature frame, half micrometres"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ConnectFirmware(3960105, 0, {.registers = {{'A', "00000001"}, {'S', c.scale}}});
-        host->SetMagnet(4660);
+        ConnectFirmware(
+            3960105, 0, {.registers = {{'A', c.resolution}, {'S', c.scale}, {'K', c.frameOptions}, {'N', "000000"}}});
+        host->SetMagnet(c.magnetUm);
         const OriginReading reading = ReadOriginPosition(link);
-        EXPECT_EQ(reading.positionUm, 4660);
+        EXPECT_TRUE(reading.recordReceived);
+        EXPECT_EQ(reading.positionUm, static_cast<int32_t>(c.magnetUm));
+        EXPECT_TRUE(reading.modeRestored);
+    }
+}
+
+// With no magnet or two the sensor sets every position bit: the reading has a record but no
+// position, and the sensor is brought back all the same.
+TEST_F(TestModeLink, OriginWithoutASingleMagnetGivesNoPosition)
+{
+    struct Case {
+        const char* frameOptions;
+        int magnets;
+    };
+    for (const Case& c : {Case{"000001", 0}, Case{"020001", 2}}) {
+        SCOPED_TRACE(std::string(c.frameOptions) + " with magnets " + std::to_string(c.magnets));
+        ConnectFirmware(3960105, 0, {.registers = {{'A', "00000005"}, {'K', c.frameOptions}}, .magnets = c.magnets});
+        const OriginReading reading = ReadOriginPosition(link);
+        EXPECT_TRUE(reading.recordReceived);
+        EXPECT_FALSE(reading.positionUm);
         EXPECT_TRUE(reading.modeRestored);
     }
 }
@@ -365,6 +396,7 @@ TEST_F(TestModeLink, OriginWithoutARecordGivesNoPosition)
     host->SetFaults({.commandsBeforeDeath = 4});  // DA, DN, DA, CN
     const OriginReading reading = ReadOriginPosition(link);
     EXPECT_EQ(SentOnce().front(), "DA");
+    EXPECT_FALSE(reading.recordReceived);
     EXPECT_FALSE(reading.positionUm);
     EXPECT_FALSE(reading.modeRestored);
 }
@@ -385,7 +417,7 @@ TEST_F(TestModeLink, TheStreamIsReadWholeAndStopsAfterTheBatchAsked)
             damaged += batch.damaged;
             failed = failed || batch.portFailed;
             for (const uint32_t record : batch.records)
-                positionsUm.push_back(Micrometres(DecodeRecord(record, run.format).y, run.format.halfMicron));
+                positionsUm.push_back(Micrometres(DecodeRecord(record, run.format).y.value(), run.format.halfMicron));
         });
     EXPECT_EQ(batches, Batches);
     EXPECT_EQ(damaged, 0u);
@@ -415,7 +447,7 @@ TEST_F(TestModeLink, GarbledRecordsAreCountedAndNeverShown)
         [&](StreamBatch&& batch) {
             damaged += batch.damaged;
             for (const uint32_t record : batch.records)
-                positions.push_back(DecodeRecord(record, run.format).y);
+                positions.push_back(DecodeRecord(record, run.format).y.value());
         });
     EXPECT_GE(damaged, 4u);
     EXPECT_FALSE(positions.empty());

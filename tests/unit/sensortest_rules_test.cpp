@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,15 @@ TEST(StreamDecoding, TemperatureRecords)
     struct Case {
         uint32_t record;
         int32_t temperature;
-        int32_t position;
+        std::optional<int32_t> position;
     };
     const Case cases[] = {
         {0xFF800000, -1, -8388608},
         {0x1A00FF10, 26, 65296},
         {0xFF000001, -1, 1},
-        {0x00FFFFFF, 0, -1},
+        {0x00FFFFFE, 0, -2},
+        {0x00FFFFFF, 0, std::nullopt},  // every position bit set: no magnet, or more than one
+        {0x19FFFFFF, 25, std::nullopt},
         {0x7F7FFFFF, 127, 8388607},
         {0x80000000, -128, 0},
     };
@@ -65,19 +68,20 @@ TEST(StreamDecoding, PositionInTheUpperBitsShiftedArithmetically)
     struct Case {
         uint32_t record;
         int32_t bitWidth;
-        int32_t position;
+        std::optional<int32_t> position;
     };
     const Case cases[] = {
         {0x12345600, 24, 1193046},
-        {0xFFFFFF00, 24, -1},
+        {0xFFFFFE00, 24, -2},
+        {0xFFFFFF00, 24, std::nullopt},  // every position bit set: no magnet, or more than one
+        {0xFFFFFFFF, 32, std::nullopt},
         {0x0012AB00, 24, 4779},
         {0x80000000, 25, -16777216},
         {0x80000001, 32, INT32_MIN + 1},  // no shift from 32 on
         {0x80000001, 40, INT32_MIN + 1},
-        {0x80000000, 1, -1},
-        {0x80000000, 0, -1},  // a shift of 32 or more leaves only the sign
+        {0x40000000, 2, 1},
+        {0x80000000, 0, std::nullopt},  // a shift of 32 or more leaves only the sign
         {0x7FFFFFFF, 0, 0},
-        {0x80000000, -5, -1},
     };
     for (const auto& c : cases) {
         const StreamSample sample = DecodeRecord(c.record, {.bitWidth = c.bitWidth});
@@ -89,18 +93,21 @@ TEST(StreamDecoding, PositionInTheUpperBitsShiftedArithmetically)
 TEST(StreamDecoding, PositionTimesResolutionWrapsAt32Bits)
 {
     EXPECT_EQ(DecodeRecord(0x0012AB00, {.bitWidth = 24, .resolution = 5}).y, 23895);
-    EXPECT_EQ(DecodeRecord(0xFFFFFF00, {.bitWidth = 24, .resolution = -3}).y, 3);
+    EXPECT_EQ(DecodeRecord(0xFFFFFE00, {.bitWidth = 24, .resolution = -3}).y, 6);
     EXPECT_EQ(DecodeRecord(0xFF800000, {.temperature = true, .resolution = 256}).y, INT32_MIN);
-    EXPECT_EQ(DecodeRecord(0xFFFFFFFF, {.bitWidth = 32, .resolution = INT32_MIN}).y, INT32_MIN);
+    EXPECT_EQ(DecodeRecord(0x7FFFFFFF, {.bitWidth = 32, .resolution = INT32_MIN}).y, INT32_MIN);
+    EXPECT_FALSE(DecodeRecord(0xFFFFFF00, {.bitWidth = 24, .resolution = 5}).y);  // not -5 µm
     EXPECT_EQ(DecodeRecord(0x40000000, {.bitWidth = 32, .resolution = 4}).y, 0);
 }
 
-TEST(StreamDecoding, MillimetresInGeneralFormatWithTheGivenSeparator)
+TEST(StreamDecoding, MillimetresWithTheDecimalsOfOneStepAndTheGivenSeparator)
 {
     EXPECT_EQ(MillimetreText(4779, false, '.'), "4.779");
     EXPECT_EQ(MillimetreText(4779, false, ','), "4,779");
+    EXPECT_EQ(MillimetreText(250000, false, '.'), "250.000");
     EXPECT_EQ(MillimetreText(-1, true, '.'), "-0.0005");
-    EXPECT_EQ(MillimetreText(0, false, '.'), "0");
+    EXPECT_EQ(MillimetreText(500000, true, '.'), "250.0000");
+    EXPECT_EQ(MillimetreText(0, false, '.'), "0.000");
     EXPECT_EQ(MillimetreText(1234567891, false, '.'), "1234567.891");
     EXPECT_EQ(MillimetreText(INT32_MIN, false, ','), "-2147483,648");
     EXPECT_DOUBLE_EQ(Micrometres(-3, true), -1.5);
@@ -247,6 +254,7 @@ TEST(RecordFile, OneLinePerRecord)
     EXPECT_EQ(RecordFileLine(1.5, {4779, -3}, true), "1.500,2389.5,-3\n");
     EXPECT_EQ(RecordFileLine(1.5, {4778, -3}, true), "1.500,2389,-3\n");
     EXPECT_EQ(RecordFileLine(1.5, {-1, std::nullopt}, true), "1.500,-0.5,\n");
+    EXPECT_EQ(RecordFileLine(2, {std::nullopt, 25}, false), "2.000,,25\n");  // no magnet
     EXPECT_EQ(RecordFileHeader, "time_s,position_um,temperature_c\n");
 }
 
@@ -263,10 +271,24 @@ TEST(TestModeRules, BaudRateAndOlderFirmware)
 
 TEST(OriginRule, PositionOfTheRecordAndTheNewOffset)
 {
-    EXPECT_EQ(OriginPosition(0x00123400, 24, 1, false), 4660);
-    EXPECT_EQ(OriginPosition(0x00123400, 24, 1, true), 2330);
-    EXPECT_EQ(OriginPosition(0xFFFFFF00, 24, 1, true), -1);  // arithmetic: -0.5 µm rounds down
-    EXPECT_EQ(OriginPosition(0x00123400, 24, 5, false), 23300);
+    struct Case {
+        uint32_t record;
+        StreamFormat format;
+        std::optional<int32_t> positionUm;
+    };
+    const Case cases[] = {
+        {0x00123400, {.bitWidth = 24, .resolution = 1}, 4660},
+        {0x00123400, {.bitWidth = 24, .resolution = 1, .halfMicron = true}, 2330},
+        {0xFFFFFD00, {.bitWidth = 24, .resolution = 1, .halfMicron = true}, -2},  // -1.5 µm rounds down
+        {0x00123400, {.bitWidth = 24, .resolution = 5}, 23300},
+        // The temperature frame: the magnet at 250 mm at 5 µm, 25 °C.
+        {0x1900C350, {.temperature = true, .bitWidth = 24, .resolution = 5}, 250000},
+        // Every position bit set: no magnet, or more than one.
+        {0xFFFFFF00, {.bitWidth = 24, .resolution = 5}, std::nullopt},
+        {0x19FFFFFF, {.temperature = true, .bitWidth = 24, .resolution = 5}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OriginPosition(c.record, c.format), c.positionUm) << std::hex << c.record;
     EXPECT_EQ(OriginOffsetText("100", 4660), "-4560");
     EXPECT_EQ(OriginOffsetText("abc", 4660), "-4660");
     EXPECT_EQ(OriginOffsetText("", -5), "5");
