@@ -53,5 +53,5 @@ PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageC
                 path + "\n" + error);
     };
     const std::string caption = Pick(texts::SaveAsPdfButton, languageCode).value_or(texts::SaveAsPdfButton.english);
-    return {QString::fromStdString(caption), save};
+    return {QString::fromStdString(caption), save, fileName};
 }

@@ -1,10 +1,10 @@
 #include "report_engine.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -169,6 +169,7 @@ void ReportEngine::Preview(const Report& report, QWidget* parent, const PdfSavin
 {
     QPrinter printer(QPrinter::HighResolution);
     PrepareA4(printer);
+    printer.setDocName(saving.fileName);
     QPrintPreviewDialog preview(&printer, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
         [this, &report](QPrinter* target) { Render(report, *target); });

@@ -39,10 +39,12 @@ struct Report {
 Report ReportOf(
     const QString& layout, const NamedValues& values, std::vector<std::pair<QString, ReportPicture>> pictures = {});
 
-// The print preview's button that writes the report as PDF: its caption and what it does.
+// The print preview's button that writes the report as PDF: its caption, what it does, and
+// the file name it offers (the printer dialog's "print to file" offers it as well).
 struct PdfSaving {
     QString caption;
     std::function<void()> save;
+    QString fileName;
 };
 
 // Fills a report's layout and puts it on A4 paper: a printer through the print preview, or

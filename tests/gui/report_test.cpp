@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -87,7 +88,9 @@ TEST_F(ParameterReportWindow, PreviewSavesThePdfStraightAway)
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
     dialogs.fileNames = {path, path};
-    AnswerForm<QPrintPreviewDialog>(dialogs, [this](QPrintPreviewDialog& preview) {
+    QString documentName;
+    AnswerForm<QPrintPreviewDialog>(dialogs, [this, &documentName](QPrintPreviewDialog& preview) {
+        documentName = preview.printer()->docName();
         QAction* save = preview.findChild<QAction*>(QStringLiteral("SaveAsPdf"));
         ASSERT_NE(save, nullptr);
         EXPECT_EQ(save->text(), QStringLiteral("Save as PDF..."));
@@ -98,7 +101,9 @@ TEST_F(ParameterReportWindow, PreviewSavesThePdfStraightAway)
     Ui().Print->trigger();
 
     ASSERT_EQ(dialogs.fileRequests.size(), 2u);
-    EXPECT_EQ(dialogs.fileRequests[0].fileName, "12345678 " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    const QString offered = "12345678 " + QDate::currentDate().toString(Qt::ISODate) + ".pdf";
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, offered);
+    EXPECT_EQ(documentName, offered);  // what the printer dialog's "print to file" offers
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text, "The report has been saved:\n" + path);
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("File already exists. Overwrite?"));
