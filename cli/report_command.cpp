@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "cli_error.h"
 #include "editing_rules.h"
 #include "element_output.h"
 #include "file_access.h"
 #include "file_commands.h"
+#include "linearization_table.h"
 #include "page_rules.h"
 #include "presentation.h"
 #include "program_version.h"
@@ -67,6 +69,17 @@ int32_t SyncPeriodOffsetOf(const TSSICom::ParameterStruct& p)
         .syncPeriodOffset;
 }
 
+// None on a sensor without a linearization memory (the set's read of address 200 failed).
+std::optional<int32_t> LinFactorOf(TSSICom& link)
+{
+    if (!link.Parameter.LinValue.Valid)
+        return std::nullopt;
+    const std::optional<uint32_t> factor = ReadLinFactor(link);
+    if (!factor)
+        FailLink("the linearization factor (address 501) could not be read");
+    return static_cast<int32_t>(*factor);
+}
+
 }  // namespace
 
 std::string ParsePdfTarget(Arguments arguments, std::string_view command)
@@ -121,11 +134,16 @@ ShownParameterView ShownParameterViewOf(const TSSICom::ParameterStruct& p, uint8
             .programVersion = ProgramVersionText}};
 }
 
+// Beyond the set, the report reads what the window has read by the time it prints: the
+// operating time, as the supervision reads it, and the linearization factor, as the
+// linearization page reads it.
 void RunReport(Session& session, Arguments arguments)
 {
     const std::string target = ParsePdfTarget(arguments, "report");
-    const TSSICom& link = ReadCompleteSet(session);
-    const ShownParameterView view = ShownParameterViewOf(link.Parameter, session.LanguageCode());
+    TSSICom& link = ReadCompleteSet(session);
+    link.ReadOperatingTime();
+    ShownParameterView view = ShownParameterViewOf(link.Parameter, session.LanguageCode());
+    view.state.linFactor = LinFactorOf(link);
     const auto gui = GuiWithoutScreen();
     const ParameterReport report = ParameterReportFor(link.Parameter, view.controls, view.state);
     WritePdfAndSaySo(session, ReportOf(QString::fromStdString(report.layout), report.values), target);

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "about_form.h"
@@ -106,7 +107,8 @@ void TMainForm::CreateAreaControllers()
         ReportWindow{*this, *ui->InfoLabel1, *ui->InfoLabel2, *ui->InfoLabel4, *ui->InfoLabel6,
             EditingPages{*ui->ParameterPage, *ui->SSISettings, *ui->ErrorIndication, *ui->Measurement,
                 *ui->Measurement2, *ui->ExpertSettings, *ui->ExpertSettings2},
-            [this] { return view_->SyncPeriodOffset(); }});
+            [this] { return view_->SyncPeriodOffset(); },
+            [this] { return linearization_->PageUsable() ? std::optional(linearization_->Factor()) : std::nullopt; }});
 }
 
 TMainForm::~TMainForm() { Timer1->stop(); }

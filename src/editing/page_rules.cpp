@@ -26,7 +26,9 @@ CorrectionRule FilterRule(int32_t firmwareVersion, int32_t posDifVel, int32_t fi
 
 bool IsWbf(std::string_view modelCode) { return modelCode == "WBF"; }
 
+bool MeansInternalLinearization(int32_t linFactor) { return linFactor >= 1 && linFactor <= 9; }
+
 const CaptionAndHint& LinearisierungTexts(int32_t linFactor)
 {
-    return linFactor >= 1 && linFactor <= 9 ? kInternalLinearization : kExcludeReflection;
+    return MeansInternalLinearization(linFactor) ? kInternalLinearization : kExcludeReflection;
 }

@@ -30,6 +30,7 @@ struct CaptionAndHint {
     BilingualText caption;
     BilingualText hint;
 };
-// A linearization factor of 1 to 9 means internal linearization; the check box
-// excludes the reflection otherwise.
+// A linearization factor (the byte at address 501) of 1 to 9 means internal linearization;
+// the check box Linearisierung excludes the reflection otherwise.
+bool MeansInternalLinearization(int32_t linFactor);
 const CaptionAndHint& LinearisierungTexts(int32_t linFactor);

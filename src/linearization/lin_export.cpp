@@ -5,22 +5,16 @@
 #include "catalogue.h"
 #include "linearization_rules.h"
 #include "linearization_texts.h"
+#include "sensor_file_name.h"
 
 namespace {
 
 constexpr std::string_view kFileNameEnding = " (QOR-SSI).txt";
-constexpr std::string_view kCharactersNotInFileNames = "/\\:*?\"<>|";
 constexpr std::size_t kLongestCutEnding = 10;
 
 std::string Line(const BilingualText& text, uint8_t languageCode, std::string_view value = {})
 {
     return Pick(text, languageCode).value_or(std::string()).append(value).append("\n");
-}
-
-bool FitsInFileName(char c)
-{
-    return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F
-        && kCharactersNotInFileNames.find(c) == std::string_view::npos;
 }
 
 }  // namespace
@@ -50,10 +44,7 @@ std::string LinExportText(const TSSICom& link, uint8_t languageCode)
 
 std::string LinExportFileName(std::string_view factoryNumber)
 {
-    std::string name;
-    for (const char c : factoryNumber)
-        name.push_back(FitsInFileName(c) ? c : '_');
-    return name.append(kFileNameEnding);
+    return FileNameSafe(factoryNumber).append(kFileNameEnding);
 }
 
 std::string NextFreeLinExportName(std::string_view chosen, const std::function<bool(const std::string&)>& exists)

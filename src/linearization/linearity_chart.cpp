@@ -1,8 +1,7 @@
 #include "linearity_chart.h"
 
 #include <algorithm>
-
-#include "linearization_rules.h"
+#include <cmath>
 
 namespace {
 
@@ -47,13 +46,25 @@ LinearityCurves LinearityPoints(const LinTableMirror& table, uint32_t factor, ui
     return curves;
 }
 
+LinearitySummary LinearitySummaryOf(const LinearityCurves& curves, uint32_t lengthMm)
+{
+    const std::vector<ChartPoint>& points = curves.nonLinearity;
+    const int32_t tolerance = LinearityTolerance(lengthMm);
+    const auto largest = std::max_element(points.begin(), points.end(),
+        [](const ChartPoint& a, const ChartPoint& b) { return std::abs(a.y) < std::abs(b.y); });
+    const auto within = std::count_if(
+        points.begin(), points.end(), [tolerance](const ChartPoint& point) { return std::abs(point.y) <= tolerance; });
+    return {tolerance, largest == points.end() ? ChartPoint{0, 0} : *largest, static_cast<std::size_t>(within),
+        points.size()};
+}
+
 LinearityData ReadLinearityData(
     TSSICom& link, bool cached, const std::function<void(int address)>& entryRead, const std::function<bool()>& stop)
 {
-    if (!link.ReadLinValue(LinFactorAddress))
+    const std::optional<uint32_t> factor = ReadLinFactor(link);
+    if (!factor)
         return {LinTableOutcome::Failed, 0};
-    const auto factor = static_cast<uint32_t>(link.Parameter.LinValue.Value);
-    return {ReadLinTable(link, cached, entryRead, stop), factor};
+    return {ReadLinTable(link, cached, entryRead, stop), *factor};
 }
 
 AxisRange LinearityAxisRange(int32_t tolerance)

@@ -33,6 +33,17 @@ using LinTableMirror = std::array<uint8_t, TSSICom::LinTableSize>;
 // One point per address 200 to 500 on each of the three curves.
 LinearityCurves LinearityPoints(const LinTableMirror& table, uint32_t factor, uint32_t lengthMm);
 
+// What the report states under the chart: the tolerance B, the point of the largest
+// deviation (the first of equal ones) and how many of the points lie within +-B (on the
+// lines counts as within).
+struct LinearitySummary {
+    int32_t tolerance;
+    ChartPoint largestDeviation;
+    std::size_t pointsWithin;
+    std::size_t points;
+};
+LinearitySummary LinearitySummaryOf(const LinearityCurves& curves, uint32_t lengthMm);
+
 // What a chart shows: the curves, the measuring length they spread over and the language of
 // its texts.
 struct LinearityChartContent {
@@ -63,6 +74,7 @@ inline constexpr std::size_t SensorDataFieldCount = 6;
 using SensorDataTexts = std::array<std::string, SensorDataFieldCount>;
 inline constexpr std::array<const char*, SensorDataFieldCount> SensorDataControls{
     "SensorType", "SensorLength", "SensorResolution", "SensorGradient", "SensorFN", "SensorSW"};
+inline constexpr std::size_t FactoryNumberField = 4;  // SensorFN
 
 // What the main window shows of the sensor: its information labels and the Resolution edit.
 struct SensorInfoTexts {

@@ -1,10 +1,8 @@
 #include "linearity_chart_view.h"
 
-#include <QBuffer>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QValueAxis>
 
 #include "catalogue.h"
@@ -111,7 +109,7 @@ void TLinearityChart::Show(const LinearityChartContent& content)
     leftAxis_->setRange(range.minimum, range.maximum);
 }
 
-QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize drawnSize, QSize shownSize)
+QPicture LinearityChartPicture(const LinearityChartContent& content, QSize drawnSize)
 {
     auto* chart = new TLinearityChart();
     chart->Show(content);
@@ -119,14 +117,12 @@ QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize drawnSi
     QGraphicsScene scene;
     scene.addItem(chart);
     const QRectF area(QPointF(0, 0), drawnSize);
-    QBuffer svg;
-    QSvgGenerator generator;
-    generator.setOutputDevice(&svg);
-    generator.setSize(shownSize);
-    generator.setViewBox(area);
+    QPicture picture;
     {
-        QPainter painter(&generator);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, area, area);
     }
-    return svg.data();
+    picture.setBoundingRect(area.toRect());
+    return picture;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QPicture>
 #include <QChart>
 #include <QSize>
 #include <cstdint>
@@ -13,7 +13,7 @@ class QValueAxis;
 // The chart of the linearity window and of its report: the non-linearity curve (Series1,
 // navy) between the upper (Series2) and lower (Series3, black) tolerance lines, with a
 // left and a bottom axis only and no legend. The window shows it; the report and the
-// command line render it to SVG without a window.
+// command line draw it without a window.
 class TLinearityChart : public QChart {
     Q_OBJECT
 
@@ -43,5 +43,6 @@ private:
     QValueAxis* bottomAxis_;
 };
 
-// The chart drawn without a window at drawnSize, as an SVG picture of shownSize.
-QByteArray LinearityChartSvg(const LinearityChartContent& content, QSize drawnSize, QSize shownSize);
+// The chart drawn without a window at drawnSize, recorded as lines and text: the curves
+// are clipped to the plot area as in the window.
+QPicture LinearityChartPicture(const LinearityChartContent& content, QSize drawnSize);

@@ -73,11 +73,12 @@ void TLinearityForm::ShowChart(const LinearityChartContent& content)
 void TLinearityForm::PrintClick()
 {
     setWindowState(Qt::WindowMaximized);
-    const Report report = LinearityReport(content_, FieldTexts(), LabelTexts());
+    const SensorDataTexts fields = FieldTexts();
+    const Report report = LinearityReport(content_, fields, LabelTexts());
     hide();
     ReportEngine engine(UserLayoutFolder(), &dialogs_);
     engine.Preview(report, parentWidget(),
-        PdfSavingOf(dialogs_, parentWidget(), content_.languageCode, engine, report, QStringLiteral("Linearity.pdf")));
+        PdfSavingOf(dialogs_, parentWidget(), content_.languageCode, engine, report, fields[FactoryNumberField]));
     deleteLater();
 }
 

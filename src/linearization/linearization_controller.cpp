@@ -119,13 +119,13 @@ void LinearizationController::ShowLinStartValue()
 // sensor has, no entry of the user's: their change handlers do not run for them.
 void LinearizationController::ReadLinValueClick()
 {
-    const LinAddressEntry entry = LinAddressToRead(page_.AdresLabel->text().toStdString());
-    if (entry.refusal) {
-        Show(*entry.refusal);
+    const LinInput address = LinAddressToRead(page_.AdresLabel->text().toStdString());
+    if (address.refusal) {
+        Show(*address.refusal);
         return;
     }
     TSSICom::DataElement& linValue = session_.Parameter().LinValue;
-    if (!session_.Call(&TSSICom::ReadLinValue, entry.address)) {
+    if (!session_.Call(&TSSICom::ReadLinValue, address.value)) {
         Show(texts::LinValueReadFailed);
         return;
     }
@@ -141,25 +141,26 @@ void LinearizationController::ReadLinValueClick()
     linValue.Changed = 0;
 }
 
-// An edited factor goes to address 501, whatever address the page shows.
+// An edited factor goes to address 501, whatever address the page shows. A number that is
+// no byte is refused: nothing is written.
 void LinearizationController::WriteLinValueClick()
 {
-    const LinAddressEntry entry = LinAddressToWrite(page_.AdresLabel->text().toStdString());
-    if (entry.refusal) {
-        Show(*entry.refusal);
+    const LinInput entryAddress = LinAddressToWrite(page_.AdresLabel->text().toStdString());
+    if (entryAddress.refusal) {
+        Show(*entryAddress.refusal);
         return;
     }
     const bool factorEdited = ControlColour(page_.FactorLabel) == ChangedColour;
-    const std::optional<int32_t> value = IntegerIn(factorEdited ? page_.FactorLabel : page_.ValueLabel);
-    if (!value) {
-        Show(texts::LinInputNotInteger);
+    const LinInput value = LinValueToWrite((factorEdited ? page_.FactorLabel : page_.ValueLabel)->text().toStdString());
+    if (value.refusal) {
+        Show(*value.refusal);
         return;
     }
     TSSICom::DataElement& linValue = session_.Parameter().LinValue;
-    linValue.Value = *value;
+    linValue.Value = value.value;
     if (!linValue.Changed)
         return;
-    const int32_t address = factorEdited ? LinFactorAddress : entry.address;
+    const int32_t address = factorEdited ? LinFactorAddress : entryAddress.value;
     if (!session_.Call(&TSSICom::WriteLinValue, address)) {
         Show(texts::LinValueWriteFailed);
         return;
@@ -192,13 +193,17 @@ void LinearizationController::FactorLabelChange()
     SetControlColour(page_.FactorLabel, ChangedColour);
 }
 
-// A text that is no number writes 0; leaving the field then asks for a valid entry.
+// Only a whole number is written. While the text is none (a sign typed alone, a stray
+// letter), the sensor keeps its start value; leaving the field then asks for an integer.
 void LinearizationController::LinStartValueChange()
 {
     if (session_.UpdatingView())
         return;
+    const std::optional<int32_t> typed = IntegerIn(page_.LinStartValue);
+    if (!typed)
+        return;
     TSSICom::DataElement& start = session_.Parameter().LinStartValue;
-    start.Value = IntegerIn(page_.LinStartValue).value_or(0);
+    start.Value = *typed;
     start.Changed = 1;
     SetControlColour(page_.LinStartValue, ChangedColour);
     if (session_.Call(&TSSICom::WriteLinStartValue)) {
@@ -218,7 +223,7 @@ void LinearizationController::LinStartValueExit()
     session_.SetMissedPolls(accepted ? AcceptedPolls : RejectedPolls);
     if (accepted)
         return;
-    Show(texts::LinStartValueInvalid);
+    Show(texts::LinInputNotInteger);
     page_.LinStartValue->setFocus();
 }
 

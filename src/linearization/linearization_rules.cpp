@@ -7,15 +7,17 @@
 namespace {
 
 constexpr int32_t kDefaultLinAddress = 200;
+constexpr int32_t kLowestLinValue = 0;
+constexpr int32_t kHighestLinValue = 255;
 
-LinAddressEntry CheckLinAddress(std::string_view text, int32_t highest)
+LinInput CheckLinInput(std::string_view text, int32_t lowest, int32_t highest, const BilingualMessage& outOfRange)
 {
-    LinAddressEntry entry;
-    if (!ParseDecimal(text, entry.address))
-        entry.refusal = &texts::LinInputNotInteger;
-    else if (entry.address < LinTableFirstEntry || entry.address > highest)
-        entry.refusal = &texts::LinAddressOutOfRange;
-    return entry;
+    LinInput input;
+    if (!ParseDecimal(text, input.value))
+        input.refusal = &texts::LinInputNotInteger;
+    else if (input.value < lowest || input.value > highest)
+        input.refusal = &outOfRange;
+    return input;
 }
 
 }  // namespace
@@ -33,12 +35,17 @@ FieldColour LinStartValueColour(bool changed, bool developerAccess)
     return developerAccess ? FieldColour::White : FieldColour::ButtonFace;
 }
 
-LinAddressEntry LinAddressToRead(std::string_view adresLabelText)
+LinInput LinAddressToRead(std::string_view adresLabelText)
 {
-    return CheckLinAddress(adresLabelText, LinTableLastEntry);
+    return CheckLinInput(adresLabelText, LinTableFirstEntry, LinTableLastEntry, texts::LinAddressOutOfRange);
 }
 
-LinAddressEntry LinAddressToWrite(std::string_view adresLabelText)
+LinInput LinAddressToWrite(std::string_view adresLabelText)
 {
-    return CheckLinAddress(adresLabelText, LinFactorAddress);
+    return CheckLinInput(adresLabelText, LinTableFirstEntry, LinFactorAddress, texts::LinAddressOutOfRange);
+}
+
+LinInput LinValueToWrite(std::string_view text)
+{
+    return CheckLinInput(text, kLowestLinValue, kHighestLinValue, texts::LinValueOutOfRange);
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "linearization_rules.h"
+
 namespace {
 
 // One read and five repeats of an address before the table is given up.
@@ -29,6 +31,13 @@ LinTableOutcome ReadLinTable(
         entryRead(address);
     }
     return LinTableOutcome::Complete;
+}
+
+std::optional<uint32_t> ReadLinFactor(TSSICom& link)
+{
+    if (!link.ReadLinValue(LinFactorAddress))
+        return std::nullopt;
+    return static_cast<uint32_t>(link.Parameter.LinValue.Value);
 }
 
 int LinEntry(const TSSICom& link, int address)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "sensor_link.h"
 
@@ -18,6 +20,9 @@ enum class LinTableOutcome { Complete, Failed, Stopped };
 // stop() is asked between two addresses (Stopped).
 LinTableOutcome ReadLinTable(
     TSSICom& link, bool cached, const std::function<void(int address)>& entryRead, const std::function<bool()>& stop);
+
+// The factor at address 501 (0..255); none when the sensor does not answer for it.
+std::optional<uint32_t> ReadLinFactor(TSSICom& link);
 
 // The entry at address (200..501) as the signed 8-bit number the export and the chart use.
 int LinEntry(const TSSICom& link, int address);

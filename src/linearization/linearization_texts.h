@@ -14,12 +14,12 @@ inline constexpr BilingualMessage LinInputNotInteger{
     {"Input error", "Eingabefehler"}, {"Input is not a valid integer value!", "Eingabe ist kein Integerwert!"}};
 inline constexpr BilingualMessage LinAddressOutOfRange{
     {"Input error", "Eingabefehler"}, {"Valid adress: 200 ... 500!", "Adressbereich 200 ... 500!"}};
+inline constexpr BilingualMessage LinValueOutOfRange{
+    {"Input error", "Eingabefehler"}, {"Valid value: 0 ... 255!", "Wertebereich 0 ... 255!"}};
 inline constexpr BilingualMessage LinValueReadFailed{
     {"Read error", "Lesefehler"}, {"Operation failed!", "Lesen fehlgeschlagen!"}};
 inline constexpr BilingualMessage LinValueWriteFailed{
     {"Write error", "Schreibefehler"}, {"Operation failed!", "Schreiben fehlgeschlagen!"}};
-inline constexpr BilingualMessage LinStartValueInvalid{{"Bad Parameter", "Falscher Parameter"},
-    {"Please enter a valid error value", "Bitte geben Sie einen gültigen Fehlerwert ein"}};
 
 // The export of the table.
 inline constexpr BilingualMessage LinExportNoSensor{

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "page_rules.h"
 #include "reports_texts.h"
 #include "wire_format.h"
 
@@ -54,9 +55,7 @@ public:
     {
         // Setting a value cannot fail here: a layout without the first two names leaves them
         // unused, as it does every other name.
-        Set("IntLinearizationText",
-            p_.LinValue.Value >= 1 && p_.LinValue.Value <= 9 ? texts::report::LinearizationCaption
-                                                             : texts::report::ExcludeReflectionCaption);
+        Set("IntLinearizationText", LinearizationCaption());
         Set("SetsLinText", "DynText");
         SetIdentity();
         SetErrorIndication();
@@ -83,6 +82,15 @@ private:
         return element.Valid ? std::move(text) : std::string(kNotAvailable);
     }
     int32_t Family() const { return FirmwareFamily(p_.FirmwareVersion.Value); }
+
+    // The caption the option has on its page: by the factor, and as designed on a sensor
+    // without a linearization memory.
+    const BilingualText& LinearizationCaption() const
+    {
+        return !state_.linFactor || MeansInternalLinearization(*state_.linFactor)
+            ? texts::report::LinearizationCaption
+            : texts::report::ExcludeReflectionCaption;
+    }
 
     void SetIdentity()
     {
@@ -132,13 +140,14 @@ private:
         Set("UARTCounter", Unsigned(p_.UARTCounter));
     }
 
-    // "Chiffre" exists on one family only; elsewhere the two names stay unset. A blanking
-    // text that is no integer leaves both "InitDelay" and "Blanking" unset.
+    // "Chiffre" exists on one family only; elsewhere the two names stay unset. An operating
+    // time the sensor did not answer prints as not available, never as 0. A blanking text
+    // that is no integer leaves both "InitDelay" and "Blanking" unset.
     void SetNewerFirmware()
     {
         if (Family() == kChiffreFamily) {
             Set("Chiffre", "Chiffre:");
-            Set("ChiffreVal", Unsigned(p_.OperatingTime));
+            Set("ChiffreVal", IfValid(p_.OperatingTime, Unsigned(p_.OperatingTime)));
         }
         if (!PassesFamily39606Test(p_.FirmwareVersion.Value, kBlankingThreshold)) {
             Set("InitDelay", std::string(kNotAvailable));

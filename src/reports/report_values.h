@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct ShownControls {
 struct ReportState {
     std::string modelCode;  // ModelCode
     int32_t syncPeriodOffset = 0;
+    // The byte at address 501, which decides the caption of the option Linearisierung on its
+    // page and in the report; none when the sensor has no linearization memory.
+    std::optional<int32_t> linFactor;
     uint8_t languageCode = 0;
     std::string programVersion;
 };

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString ReportFileName = QStringLiteral("Report.pdf");
-
 std::string TextOf(const QLabel& label) { return label.text().toStdString(); }
 std::string TextOf(const TLabeledEdit* edit) { return edit->text().toStdString(); }
 
@@ -61,6 +59,7 @@ Report ReportsController::ParameterReport() const
     const ::ParameterReport report = ParameterReportFor(session_.Parameter(), ShownControlsOfWindow(),
         {.modelCode = session_.ModelCode(),
             .syncPeriodOffset = window_.syncPeriodOffset(),
+            .linFactor = window_.linFactor(),
             .languageCode = session_.LanguageCode(),
             .programVersion = ProgramVersionText});
     return ReportOf(QString::fromStdString(report.layout), report.values);
@@ -71,5 +70,6 @@ void ReportsController::PrintClick()
     ReportEngine engine(UserLayoutFolder(), &dialogs_);
     const Report report = ParameterReport();
     engine.Preview(report, &window_.window,
-        PdfSavingOf(dialogs_, &window_.window, session_.LanguageCode(), engine, report, ReportFileName));
+        PdfSavingOf(dialogs_, &window_.window, session_.LanguageCode(), engine, report,
+            session_.Parameter().FactoryNumber.Reply));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "editing_controller.h"
 #include "report_values.h"
@@ -13,7 +14,8 @@ class SensorSession;
 struct Report;
 
 // What the parameter report reads of the main window: the sensor information labels, the
-// parameter pages and the parameter view's SSI period offset.
+// parameter pages, the parameter view's SSI period offset and the linearization page's
+// factor (none without a linearization memory).
 struct ReportWindow {
     QWidget& window;
     const QLabel& sensorType;       // InfoLabel1
@@ -22,6 +24,7 @@ struct ReportWindow {
     const QLabel& firmwareVersion;  // InfoLabel6
     EditingPages pages;
     std::function<int32_t()> syncPeriodOffset;
+    std::function<std::optional<int32_t>()> linFactor;
 };
 
 // The parameter report, printed or written as PDF from the Print item of the file menu.

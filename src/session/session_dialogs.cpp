@@ -1,7 +1,9 @@
 #include "session_dialogs.h"
 
+#include <QDate>
 #include <QFileInfo>
 
+#include "sensor_file_name.h"
 #include "session_texts.h"
 
 std::optional<DialogAnswer> ShowMessage(DialogService& dialogs, QWidget* parent, uint8_t languageCode,
@@ -42,8 +44,10 @@ bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode)
 }
 
 PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageCode, ReportEngine& engine,
-    const Report& report, const QString& fileName)
+    const Report& report, const std::string& factoryNumber)
 {
+    const QString fileName = QString::fromStdString(
+        SensorFileName(factoryNumber, QDate::currentDate().toString(Qt::ISODate).toStdString(), texts::PdfExtension));
     const auto save = [&dialogs, parent, languageCode, &engine, &report, fileName] {
         const QString path = dialogs.SaveFileName(parent, {}, texts::PdfFilter, texts::PdfExtension, fileName);
         if (path.isEmpty() || (QFileInfo::exists(path) && !AskOverwrite(dialogs, parent, languageCode)))
@@ -57,5 +61,5 @@ PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageC
                 path + "\n" + error);
     };
     const std::string caption = Pick(texts::SaveAsPdfButton, languageCode).value_or(texts::SaveAsPdfButton.english);
-    return {QString::fromStdString(caption), save};
+    return {QString::fromStdString(caption), save, fileName};
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "catalogue.h"
 #include "dialog_service.h"
@@ -26,7 +27,8 @@ void ReportCommunicationError(DialogService& dialogs, QWidget* parent, uint8_t l
 // keeps the file.
 bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode);
 
-// The print preview's "Save as PDF" button: asks for a file (fileName suggested), asks before
-// overwriting one, writes the report there whole and says where it went or why it did not.
+// The print preview's "Save as PDF" button: asks for a file (suggested: the sensor's factory
+// number and today's date), asks before overwriting one, writes the report there whole and
+// says where it went or why it did not.
 PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageCode, ReportEngine& engine,
-    const Report& report, const QString& fileName);
+    const Report& report, const std::string& factoryNumber);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPicture>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -18,22 +20,31 @@ class QWidget;
 // local application-data folder).
 QString UserLayoutFolder();
 
+// A picture of a report: a recorded drawing (lines, text and clipping, no pixels), shown at
+// sizeMm on the page, its bounding rectangle scaled to fit.
+struct ReportPicture {
+    QPicture drawing;
+    QSizeF sizeMm;
+};
+
 // A report: its layout, the named values that fill the layout's {{Name}} placeholders, and
-// the SVG pictures its <img src="name"> tags show.
+// the pictures its <img src="name"> tags show.
 struct Report {
-    QString layout;                                         // "Report_eng", "Report_deu", "Linearity"
-    std::vector<std::pair<QString, QString>> values;        // named values, in the order set
-    std::vector<std::pair<QString, QByteArray>> svgImages;  // <img src="name"> in the layout
+    QString layout;                                           // "Report_eng", "Report_deu", "Linearity"
+    std::vector<std::pair<QString, QString>> values;          // named values, in the order set
+    std::vector<std::pair<QString, ReportPicture>> pictures;  // <img src="name"> in the layout
 };
 
 // A report of the named values the plain rules form.
 Report ReportOf(
-    const QString& layout, const NamedValues& values, std::vector<std::pair<QString, QByteArray>> svgImages = {});
+    const QString& layout, const NamedValues& values, std::vector<std::pair<QString, ReportPicture>> pictures = {});
 
-// The print preview's button that writes the report as PDF: its caption and what it does.
+// The print preview's button that writes the report as PDF: its caption, what it does, and
+// the file name it offers (the printer dialog's "print to file" offers it as well).
 struct PdfSaving {
     QString caption;
     std::function<void()> save;
+    QString fileName;
 };
 
 // Fills a report's layout and puts it on A4 paper: a printer through the print preview, or

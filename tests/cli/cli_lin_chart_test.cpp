@@ -1,30 +1,6 @@
-#include <cstdio>
 #include <filesystem>
 
 #include "cli_sensor_fixture.h"
-
-namespace {
-
-// The text of a PDF file as pdftotext reads it, with the ligatures fi and fl spelt out.
-std::string PdfText(const std::string& path)
-{
-    std::string text;
-    FILE* pipe = popen(("pdftotext '" + path + "' -").c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char buffer[4096];
-    while (const size_t count = fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, count);
-    pclose(pipe);
-    for (const auto& [ligature, letters] : {std::pair{"\xEF\xAC\x81", "fi"}, std::pair{"\xEF\xAC\x82", "fl"}})
-        for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
-            text.replace(at, 3, letters);
-    return text;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
 
 TEST_F(CliAgainstSensor, LinChartWritesTheLinearityReportInTheChosenLanguage)
 {

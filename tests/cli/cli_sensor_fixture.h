@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,3 +99,22 @@ inline void ExpectOneErrorLine(const CliRun& run, const std::string& fragment)
     EXPECT_EQ(LineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
 }
+
+// The text of a PDF file as pdftotext reads it, with the ligatures fi and fl spelt out.
+inline std::string PdfText(const std::string& path)
+{
+    std::string text;
+    FILE* pipe = popen(("pdftotext '" + path + "' -").c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char buffer[4096];
+    while (const size_t count = fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, count);
+    pclose(pipe);
+    for (const auto& [ligature, letters] : {std::pair{"\xEF\xAC\x81", "fi"}, std::pair{"\xEF\xAC\x82", "fl"}})
+        for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+            text.replace(at, 3, letters);
+    return text;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,9 +1,13 @@
+#include <QAction>
 #include <QChartView>
+#include <QDate>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QValueAxis>
 
 #include "linearity_chart_view.h"
@@ -215,4 +219,31 @@ TEST_F(LinearityWindow, PrintHidesTheWindowAndPreviewsTheReport)
     EXPECT_TRUE(hiddenDuringPreview);
     EXPECT_EQ(dialogs.FormsShown<QPrintPreviewDialog>(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
+}
+
+// The preview's own button offers the sensor's name and day, and the PDF states under the
+// chart how far the curve strays.
+TEST_F(LinearityWindow, SavedReportCarriesTheSensorAndTheSummary)
+{
+    Start();
+    PrintLinFile();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("linearity.pdf"));
+    dialogs.fileNames = {path};
+    AnswerForm<QPrintPreviewDialog>(dialogs, [](QPrintPreviewDialog& preview) {
+        QAction* save = preview.findChild<QAction*>(QStringLiteral("SaveAsPdf"));
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+    });
+    Windows().front()->Controls()->Print->click();
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1U);
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, "12345678 " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* part :
+        {"Tolerance B:", "±100 µm", "Largest deviation:", "381 µm at 1000.0 mm", "Within ±B:", "no, 300 of 301 points"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }

@@ -270,21 +270,70 @@ TEST_F(LinearizationWindow, ClosingDuringTheExportStopsItAndWritesNoFile)
     EXPECT_FALSE(Session().LinTableCached());
 }
 
-TEST_F(LinearizationWindow, StartValueIsWrittenAsTypedAndCheckedOnLeaving)
+// Each whole number is written as it is typed; a text that is none writes nothing and the
+// sensor keeps the last number, until leaving the field asks for an integer.
+TEST_F(LinearizationWindow, StartValueIsWrittenOnlyAsAWholeNumber)
 {
     Start();
-    Type(Page().LinStartValue, "-2");
+    for (const char* typed : {"-", "-2"})
+        Type(Page().LinStartValue, typed);
     EXPECT_EQ(CountSent("XN33FFFFFE"), 1);
     EXPECT_EQ(Session().Parameter().LinStartValue.Value, -2);
     EXPECT_TRUE(Session().UnsavedChanges());
     EXPECT_EQ(ControlColour(Page().LinStartValue), ChangedColour);
 
-    Type(Page().LinStartValue, "x");
+    Type(Page().LinStartValue, "51000");
+    host->ClearLog();
+    for (const char* typed : {"51000x", "", "+"}) {
+        Type(Page().LinStartValue, typed);
+        EXPECT_TRUE(Sent().empty()) << typed;
+        EXPECT_EQ(Session().Parameter().LinStartValue.Value, 51000) << typed;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    Type(Page().LinStartValue, "51000x");
     emit Page().LinStartValue->exited();
-    ASSERT_FALSE(dialogs.shown.empty());
-    EXPECT_EQ(dialogs.shown.back().caption, "Bad Parameter");
-    EXPECT_EQ(dialogs.shown.back().text, "Please enter a valid error value");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Input error");
+    EXPECT_EQ(dialogs.shown[0].text, "Input is not a valid integer value!");
     EXPECT_EQ(Session().MissedPolls(), 65535u);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// Entries and the factor are bytes: a number beyond 0..255 is refused and nothing is sent.
+TEST_F(LinearizationWindow, ValueThatIsNoByteIsRefusedAndNotWritten)
+{
+    Start(1);
+    Type(Page().AdresLabel, "300");
+    Page().ReadLinValue->click();
+    const struct {
+        TLabeledEdit* edit;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {Page().ValueLabel, "300", "Wertebereich 0 ... 255!"},
+        {Page().ValueLabel, "256", "Wertebereich 0 ... 255!"},
+        {Page().ValueLabel, "-10", "Wertebereich 0 ... 255!"},
+        {Page().ValueLabel, "1x", "Eingabe ist kein Integerwert!"},
+        {Page().FactorLabel, "256", "Wertebereich 0 ... 255!"},
+    };
+    host->ClearLog();
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        Type(c.edit, c.typed);
+        Page().WriteLinValue->click();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << c.typed;
+        EXPECT_EQ(dialogs.shown[0].caption, "Eingabefehler");
+        EXPECT_EQ(dialogs.shown[0].text, c.message) << c.typed;
+    }
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(SensorByte(300), SensorEntry(300));
+    EXPECT_EQ(SensorByte(501), Factor);
+
+    // The limits themselves are written.
+    Type(Page().FactorLabel, "255");
+    Page().WriteLinValue->click();
+    EXPECT_EQ(SensorByte(501), 255);
 }
 
 }  // namespace

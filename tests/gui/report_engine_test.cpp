@@ -1,5 +1,7 @@
 #include <QDate>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,6 +31,30 @@ int PdfPages(const QString& path)
     return at < 0 ? 0 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
 }
 
+// The first page of a PDF as pdftoppm draws it at dpi.
+QImage PdfPage(const QString& path, int dpi)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi), path,
+            path});
+    pdftoppm.waitForFinished();
+    return QImage(path + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle that holds every pixel of the kind.
+template <class Kind> QRect BoundsOf(const QImage& image, Kind kind)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (kind(line[x]))
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
 void WriteText(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -36,9 +62,20 @@ void WriteText(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-const QByteArray kChart = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200">
-<rect x="10" y="10" width="380" height="180" fill="none" stroke="black"/>
-<polyline points="10,190 200,40 390,120" fill="none" stroke="blue"/></svg>)";
+// A red frame and a blue line that leaves it: the line is clipped to the frame.
+ReportPicture Chart()
+{
+    ReportPicture chart{QPicture(), QSizeF(100, 50)};
+    QPainter painter(&chart.drawing);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.drawRect(10, 10, 380, 180);
+    painter.setClipRect(10, 10, 380, 180);
+    painter.setPen(QPen(Qt::blue, 4));
+    painter.drawPolyline(QPolygonF({QPointF(10, 190), QPointF(200, -100), QPointF(390, 120)}));
+    painter.end();
+    chart.drawing.setBoundingRect(QRect(0, 0, 400, 200));
+    return chart;
+}
 
 class ReportEngineTest : public testing::Test {
 protected:
@@ -71,11 +108,12 @@ TEST_F(ReportEngineTest, UserLayoutTakesThePlaceOfTheBuiltInOne)
     EXPECT_TRUE(engine_.Html({"Linearity", {}, {}}).contains(QStringLiteral("<table")));
 }
 
-TEST_F(ReportEngineTest, PdfIsOnePageWithTheValuesAndThePicture)
+// The picture goes into the PDF as lines, no image, at its size, and clipped as it was drawn.
+TEST_F(ReportEngineTest, PdfIsOnePageWithTheValuesAndThePictureAsLines)
 {
     const QString pdf = Path("report.pdf");
     ASSERT_EQ(engine_.WritePdf(
-                  {"Linearity", {{"Model", "K-Series"}, {"FactoryNumber", "12345678"}}, {{"chart", kChart}}}, pdf),
+                  {"Linearity", {{"Model", "K-Series"}, {"FactoryNumber", "12345678"}}, {{"chart", Chart()}}}, pdf),
         QString());
     EXPECT_EQ(PdfPages(pdf), 1);
     const QString text = PdfText(pdf);
@@ -84,7 +122,19 @@ TEST_F(ReportEngineTest, PdfIsOnePageWithTheValuesAndThePicture)
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     images.waitForFinished();
-    EXPECT_TRUE(QString::fromUtf8(images.readAllStandardOutput()).contains(QStringLiteral("1600   800")));
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).count(QLatin1Char('\n')), 2);  // the header alone
+
+    // At 254 dpi a millimetre is 10 pixels: the frame is 95 x 45 mm, and the blue line
+    // stays within it.
+    const QImage page = PdfPage(pdf, 254);
+    const QRect frame
+        = BoundsOf(page, [](QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 96 && qBlue(pixel) < 96; });
+    const QRect line
+        = BoundsOf(page, [](QRgb pixel) { return qBlue(pixel) > 160 && qRed(pixel) < 96 && qGreen(pixel) < 96; });
+    EXPECT_NEAR(frame.width(), 950, 10);
+    EXPECT_NEAR(frame.height(), 450, 10);
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_TRUE(frame.contains(line)) << "line top " << line.top() << ", frame top " << frame.top();
 }
 
 // Only a regular file is written, and a file that was there stays as it was when the new one

@@ -84,7 +84,7 @@ TEST(LinExportNames, KeptFileGivesTheFirstFreeNumberedName)
         EXPECT_EQ(NextFreeLinExportName(chosen, exists), taken) << chosen;
 }
 
-TEST(LinAddressEntry, ReadTakes200To500AndWriteTheFactorAsWell)
+TEST(LinInput, ReadTakes200To500AndWriteTheFactorAsWell)
 {
     struct Case {
         const char* text;
@@ -106,7 +106,23 @@ TEST(LinAddressEntry, ReadTakes200To500AndWriteTheFactorAsWell)
         EXPECT_EQ(LinAddressToRead(c.text).refusal, c.read) << c.text;
         EXPECT_EQ(LinAddressToWrite(c.text).refusal, c.write) << c.text;
     }
-    EXPECT_EQ(LinAddressToWrite("501").address, 501);
+    EXPECT_EQ(LinAddressToWrite("501").value, 501);
+}
+
+TEST(LinInput, ValueToWriteIsOneByte)
+{
+    const std::pair<const char*, const BilingualMessage*> cases[] = {
+        {"0", nullptr},
+        {"255", nullptr},
+        {"256", &texts::LinValueOutOfRange},
+        {"300", &texts::LinValueOutOfRange},
+        {"-1", &texts::LinValueOutOfRange},
+        {"", &texts::LinInputNotInteger},
+        {"12x", &texts::LinInputNotInteger},
+    };
+    for (const auto& [text, refusal] : cases)
+        EXPECT_EQ(LinValueToWrite(text).refusal, refusal) << text;
+    EXPECT_EQ(LinValueToWrite("246").value, 246);
 }
 
 TEST(LinExportProgress, EntryOfTotalInTheTwoLanguages)

@@ -103,3 +103,47 @@ TEST(LinearityChart, TextsByLanguage)
     EXPECT_EQ(failed->caption, "FEHLER");
     EXPECT_EQ(failed->text, "Daten lesen fehlgeschlagen!");
 }
+
+TEST(LinearityChart, SummaryUnderTheChartInBothLanguages)
+{
+    LinTableMirror table{};
+    table[10] = 0xF3;   // -13 x 3 = -39: within B = 40
+    table[150] = 0x0E;  // 14 x 3 = 42: beyond it, the largest deviation
+    table[151] = 0xF2;  // -42: as large, but later
+    const LinearityCurves curves = LinearityPoints(table, 3, 300);
+    const LinearitySummary summary = LinearitySummaryOf(curves, 300);
+    EXPECT_EQ(summary.tolerance, 40);
+    EXPECT_DOUBLE_EQ(summary.largestDeviation.x, 150.0);
+    EXPECT_DOUBLE_EQ(summary.largestDeviation.y, 42.0);
+    EXPECT_EQ(summary.pointsWithin, 299U);
+    EXPECT_EQ(summary.points, 301U);
+
+    const std::pair<uint8_t, std::vector<std::pair<std::string, std::string>>> cases[] = {
+        {0,
+            {{"ToleranceLabel", "Tolerance B:"}, {"Tolerance", "±40 µm"},
+                {"LargestDeviationLabel", "Largest deviation:"}, {"LargestDeviation", "42 µm at 150.0 mm"},
+                {"WithinToleranceLabel", "Within ±B:"}, {"WithinTolerance", "no, 299 of 301 points"}}},
+        {1,
+            {{"ToleranceLabel", "Toleranz B:"}, {"Tolerance", "±40 µm"},
+                {"LargestDeviationLabel", "Größte Abweichung:"}, {"LargestDeviation", "42 µm bei 150.0 mm"},
+                {"WithinToleranceLabel", "Innerhalb ±B:"}, {"WithinTolerance", "nein, 299 von 301 Punkten"}}},
+    };
+    for (const auto& [language, expected] : cases) {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const NamedValue& value : LinearitySummaryValues(summary, language))
+            values.emplace_back(value.name, value.text);
+        EXPECT_EQ(values, expected) << +language;
+    }
+
+    // On the lines counts as within; a position between two millimetres keeps one decimal.
+    table[150] = 0xF2;
+    table[151] = 0;
+    const LinearitySummary within = LinearitySummaryOf(LinearityPoints(table, 3, 250), 250);
+    EXPECT_EQ(within.pointsWithin, 300U);
+    table[150] = 0;
+    table[10] = 0xF2;
+    const std::vector<NamedValue> allWithin
+        = LinearitySummaryValues(LinearitySummaryOf(LinearityPoints(table, 2, 250), 250), 0);
+    EXPECT_EQ(allWithin[3].text, "-28 µm at 8.3 mm");
+    EXPECT_EQ(allWithin[5].text, "yes, 301 of 301 points");
+}

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "report_values.h"
+#include "sensor_file_name.h"
 
 namespace {
 
@@ -89,14 +91,17 @@ TEST_F(ParameterReportTest, ValuesFollowTheSetTheControlsAndTheLanguage)
             "drei Stufen"},
         {"stage beyond the three", [](P&, S& s, R&) { s.chargepumpIndex = 5; }, "Chargepump", "-----", "-----"},
         {"charge pump invalid", [](P& p, S&, R&) { p.Chargepump.Valid = 0; }, "Chargepump", "-----", "-----"},
-        {"LinValue 0", [](P& p, S&, R&) { p.LinValue.Value = 0; }, "IntLinearizationText",
+        // The factor decides, whatever table byte LinValue holds from the last read.
+        {"factor 0", [](P& p, S&, R& r) { r.linFactor = 0, p.LinValue.Value = 3; }, "IntLinearizationText",
             "Exclude Reflection:", "erw. Zykluszeit:"},
-        {"LinValue 10", [](P& p, S&, R&) { p.LinValue.Value = 10; }, "IntLinearizationText",
+        {"factor 10", [](P&, S&, R& r) { r.linFactor = 10; }, "IntLinearizationText",
             "Exclude Reflection:", "erw. Zykluszeit:"},
-        {"LinValue 1", [](P& p, S&, R&) { p.LinValue.Value = 1; }, "IntLinearizationText",
+        {"factor 1", [](P& p, S&, R& r) { r.linFactor = 1, p.LinValue.Value = 0; }, "IntLinearizationText",
             "Internal Linearization:", "int. Linearisierung:"},
-        {"LinValue 9", [](P& p, S&, R&) { p.LinValue.Value = 9; }, "IntLinearizationText",
+        {"factor 9", [](P&, S&, R& r) { r.linFactor = 9; }, "IntLinearizationText",
             "Internal Linearization:", "int. Linearisierung:"},
+        {"no linearization memory", [](P& p, S&, R& r) { r.linFactor.reset(), p.LinValue.Value = 0; },
+            "IntLinearizationText", "Internal Linearization:", "int. Linearisierung:"},
         {"filter 2 averaging slowly", [](P&, S& s, R&) { s.filterIndex = 2, s.slowAvarageFilter = true; }, "Filter",
             "grade 4 (SAVG)", "Grad 4 (SAVG)"},
         {"filter 3 moving average", [](P&, S& s, R&) { s.filterIndex = 3; }, "Filter", "grade 8 (MAVG)",
@@ -149,6 +154,8 @@ TEST_F(ParameterReportTest, ValuesFollowTheSetTheControlsAndTheLanguage)
             std::nullopt},
         {"Chiffre on 39606", [](P& p, S&, R&) { p.FirmwareVersion.Value = 3960601, p.OperatingTime.Value = -2; },
             "ChiffreVal", "4294967294", "4294967294"},
+        {"operating time not read", [](P& p, S&, R&) { p.FirmwareVersion.Value = 3960601, p.OperatingTime.Valid = 0; },
+            "ChiffreVal", "-----", "-----"},
         {"family 39602 without process options",
             [](P& p, S&, R&) { p.FirmwareVersion.Value = 3960205, p.ProcessOptions.Valid = 0; }, "Extrapolation", "yes",
             "ja"},
@@ -202,3 +209,10 @@ TEST_F(ParameterReportTest, LayoutFollowsTheLanguage)
 }
 
 }  // namespace
+
+// The PDF's extension comes with its dot, as the save dialog takes it; the name is the same.
+TEST(SensorFileName, ExtensionWithOrWithoutItsDot)
+{
+    for (const char* extension : {".pdf", "pdf"})
+        EXPECT_EQ(SensorFileName("12345678", "2026-12-13", extension), "12345678 2026-12-13.pdf") << extension;
+}

@@ -20,12 +20,21 @@ std::string_view Trimmed(std::string_view text)
 
 }  // namespace
 
+std::string FileNameSafe(std::string_view text)
+{
+    std::string safe;
+    for (const char c : text)
+        safe.push_back(FitsInFileName(c) ? c : '_');
+    return safe;
+}
+
 std::string SensorFileName(std::string_view factoryNumber, std::string_view isoDate, std::string_view extension)
 {
-    std::string name;
-    for (const char c : Trimmed(factoryNumber))
-        name.push_back(FitsInFileName(c) ? c : '_');
+    std::string name = FileNameSafe(Trimmed(factoryNumber));
     if (!name.empty())
         name.push_back(' ');
-    return name.append(isoDate).append(".").append(extension);
+    name.append(isoDate);
+    if (!extension.starts_with('.'))
+        name.push_back('.');
+    return name.append(extension);
 }
