@@ -2,10 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
-#include <QStyle>
 #include <QTabWidget>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -31,8 +28,8 @@
 #include "session_rules.h"
 #include "settings_store.h"
 #include "supervision.h"
-#include "test_mode.h"
 #include "texts.h"
+#include "window_geometry.h"
 #include "ui_about_form.h"
 #include "ui_main_form.h"
 
@@ -145,24 +142,7 @@ void TMainForm::RunStartUp()
     if (terminationRequested_)
         return;
     show();
-    FitIntoScreen();
-}
-
-// The designed size, smaller where the screen's free area (less the frame the window system
-// adds) is smaller, but never below the minimum the layout needs; centred in that area, with
-// the title bar inside it where the window is larger. A window system that frames the
-// window only later is allowed the frame the style knows.
-void TMainForm::FitIntoScreen()
-{
-    const QRect available = screen()->availableGeometry();
-    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const QSize frame
-        = (frameGeometry().size() - size())
-              .expandedTo({2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border});
-    resize(size().boundedTo(available.size() - frame));
-    QRect framed(QPoint(), size() + frame);
-    framed.moveCenter(available.center());
-    move(std::max(framed.left(), available.left()), std::max(framed.top(), available.top()));
+    FitIntoAvailableArea(*this);
 }
 
 TAboutForm* TMainForm::SplashFadeIn()
@@ -257,23 +237,7 @@ void TMainForm::OpenChosenPort()
     if (terminationRequested_)
         return;
     session_->Call(&TSSICom::OpenSensorPort, session_->ComPortNumber());
-    BringBackLeftStream();
-}
-
-// A program that ended during the sensor test leaves the sensor streaming. Once it answers
-// commands again, a Mode that would start the stream again at its next start is offered to
-// be restored, and the outcome, read back from the sensor, is told.
-void TMainForm::BringBackLeftStream()
-{
-    const LeftStream left = session_->Run([](TSSICom& link) { return BringBackFromStream(link); });
-    const uint8_t code = session_->LanguageCode();
-    if (!left.testModeStored
-        || ShowMessage(dialogs_, this, code, texts::TestModeStoredQuestion, DialogButtons::YesNo, DialogIcon::Question)
-            != DialogAnswer::Yes)
-        return;
-    const bool restored = session_->Run([](TSSICom& link) { return RestoreNormalOutput(link); });
-    ShowMessage(dialogs_, this, code, restored ? texts::NormalOutputRestored : texts::NormalOutputNotRestored,
-        DialogButtons::Ok, restored ? DialogIcon::Information : DialogIcon::Error);
+    sensorTest_->BringBackLeftStream();
 }
 
 void TMainForm::SaveSetting(const QString& key, int value)

@@ -86,13 +86,11 @@ private:
     void CreateAreaControllers();
     void RunStartUp();
     TAboutForm* SplashFadeIn();
-    void FitIntoScreen();
     void ChooseLanguage(const SettingsStore& settings);
     void ApplyAccessLevel(const QString& factoryKey);
     bool ChoosePortInDialog(PortDialogOrigin origin);
     void ChoosePortAgain(PortDialogOrigin origin);
     void OpenChosenPort();
-    void BringBackLeftStream();
     void RequestTermination();
     void ConnectSignals();
     // Writes one setting. A failure is reported once per run, as soon as the language has texts.

@@ -9,11 +9,16 @@
 #include "session_dialogs.h"
 #include "sensor_test_run.h"
 #include "sensortest_texts.h"
+#include "test_mode.h"
 #include "test_window_texts.h"
 
 SensorTestController::SensorTestController(SensorSession& session, DialogService& dialogs, SensorTestFrame frame,
     TMeasurementPage& measurement, TMeasurement2Page& page, TExpertSettingsPage& expertSettings) :
-    session_(session), dialogs_(dialogs), frame_(std::move(frame)), measurement_(measurement), page_(page),
+    session_(session),
+    dialogs_(dialogs),
+    frame_(std::move(frame)),
+    measurement_(measurement),
+    page_(page),
     expertSettings_(expertSettings)
 {
     connect(&frame_.testSensorItem, &QAction::triggered, this, &SensorTestController::TestSensorClick);
@@ -42,6 +47,21 @@ void SensorTestController::EndTestRun(const TestModeExit& exit)
     if (!problems.empty())
         ShowMessage(dialogs_, page_.window(), session_.LanguageCode(), texts::TestEndIncomplete, DialogButtons::Ok,
             DialogIcon::Warning, "\n" + QString::fromStdString(problems));
+}
+
+// The outcome of a restore is the sensor's own answer, read back after its next start.
+void SensorTestController::BringBackLeftStream()
+{
+    const LeftStream left = session_.Run([](TSSICom& link) { return BringBackFromStream(link); });
+    const uint8_t code = session_.LanguageCode();
+    if (!left.testModeStored
+        || ShowMessage(dialogs_, page_.window(), code, texts::TestModeStoredQuestion, DialogButtons::YesNo,
+               DialogIcon::Question)
+            != DialogAnswer::Yes)
+        return;
+    const bool restored = session_.Run([](TSSICom& link) { return RestoreNormalOutput(link); });
+    ShowMessage(dialogs_, page_.window(), code, restored ? texts::NormalOutputRestored : texts::NormalOutputNotRestored,
+        DialogButtons::Ok, restored ? DialogIcon::Information : DialogIcon::Error);
 }
 
 bool SensorTestController::ShowRangePoints()

@@ -51,6 +51,11 @@ public:
     // The test running now; none between tests.
     SensorTestRun* TestRun() const { return testRun_.get(); }
 
+    // A program that ended during the sensor test leaves the sensor streaming: once the port
+    // is open, such a sensor is brought back to commands, and a stored Mode that would start
+    // the stream again is offered to be restored.
+    void BringBackLeftStream();
+
     // ---- The measuring range and the origin ----
     // Teach the point where the magnet stands; refused for the W series.
     void SetStartPointClick();

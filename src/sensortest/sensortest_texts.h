@@ -42,6 +42,26 @@ inline constexpr BilingualMessage OriginModeNotRestored{{"Error", "Fehler"},
         "der Sensor startet eventuell mit seiner Testausgabe. Den SSI-Modus erneut einstellen und den Sensor "
         "aktualisieren."}};
 
+// A sensor that still streamed when the port was opened (a program ended during its test)
+// has been brought back, but its stored Mode would start the stream again at its next
+// start. English for codes other than 0 and 1, so that the question is never skipped.
+inline constexpr BilingualMessage TestModeStoredQuestion{{"Sensor Test", "Sensor Test"},
+    {"The sensor was still in its test mode and has been brought back to commands. Its stored Mode still "
+     "switches the test mode on, so it will stream its measurement again the next time it is switched on.\n\n"
+     "Restore its normal output?",
+        "Der Sensor war noch im Testmodus und wurde in den Befehlsmodus zurückgeholt. Sein gespeicherter Mode "
+        "schaltet den Testmodus weiterhin ein, beim nächsten Einschalten sendet er also wieder Messwerte.\n\n"
+        "Normale Ausgabe wiederherstellen?"},
+    true};
+inline constexpr BilingualMessage NormalOutputRestored{{"Sensor Test", "Sensor Test"},
+    {"The sensor's normal output has been restored.", "Die normale Ausgabe des Sensors wurde wiederhergestellt."},
+    true};
+inline constexpr BilingualMessage NormalOutputNotRestored{{"Error", "Fehler"},
+    {"The sensor's normal output could not be restored: it did not confirm its Mode without the test mode.",
+        "Die normale Ausgabe des Sensors konnte nicht wiederhergestellt werden: Er hat seinen Mode ohne "
+        "Testmodus nicht bestätigt."},
+    true};
+
 }  // namespace texts
 
 // The texts of the sensor test's menu item.

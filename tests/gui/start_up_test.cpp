@@ -7,6 +7,7 @@
 #include "language_select.h"
 #include "main_form_fixture.h"
 #include "stop_signal_watch.h"
+#include "sensortest_texts.h"
 #include "texts.h"
 #include "ui_about_form.h"
 #include "ui_com_port_select_form.h"
