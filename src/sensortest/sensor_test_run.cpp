@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QChartView>
-#include <QDate>
 #include <QDateTime>
 #include <QChart>
 #include <QPainter>
@@ -16,7 +15,6 @@
 #include "editing_rules.h"
 #include "file_access.h"
 #include "labeled_edit.h"
-#include "sensor_file_name.h"
 #include "sensor_session.h"
 #include "sensor_test_dialog.h"
 #include "session_dialogs.h"
@@ -246,8 +244,7 @@ void SensorTestRun::SavePictureClick()
 // The name offered for a file of this run: the sensor's factory number and today's date.
 QString SensorTestRun::DefaultFileName(const char* extension) const
 {
-    return QString::fromStdString(SensorFileName(
-        session_.Parameter().FactoryNumber.Reply, QDate::currentDate().toString(Qt::ISODate).toStdString(), extension));
+    return TodaysSensorFileName(session_.Parameter().FactoryNumber.Reply, extension);
 }
 
 // The chart as it is shown, with the sensor's factory number and the time in its top right

@@ -43,11 +43,16 @@ bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode)
         != DialogAnswer::No;
 }
 
+QString TodaysSensorFileName(const std::string& factoryNumber, const char* extension)
+{
+    return QString::fromStdString(
+        SensorFileName(factoryNumber, QDate::currentDate().toString(Qt::ISODate).toStdString(), extension));
+}
+
 PdfSaving PdfSavingOf(DialogService& dialogs, QWidget* parent, uint8_t languageCode, ReportEngine& engine,
     const Report& report, const std::string& factoryNumber)
 {
-    const QString fileName = QString::fromStdString(
-        SensorFileName(factoryNumber, QDate::currentDate().toString(Qt::ISODate).toStdString(), texts::PdfExtension));
+    const QString fileName = TodaysSensorFileName(factoryNumber, texts::PdfExtension);
     const auto save = [&dialogs, parent, languageCode, &engine, &report, fileName] {
         const QString path = dialogs.SaveFileName(parent, {}, texts::PdfFilter, texts::PdfExtension, fileName);
         if (path.isEmpty() || (QFileInfo::exists(path) && !AskOverwrite(dialogs, parent, languageCode)))

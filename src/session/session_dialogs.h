@@ -27,6 +27,9 @@ void ReportCommunicationError(DialogService& dialogs, QWidget* parent, uint8_t l
 // keeps the file.
 bool AskOverwrite(DialogService& dialogs, QWidget* parent, uint8_t languageCode);
 
+// The name a save dialog offers today for a file about the sensor of this factory number.
+QString TodaysSensorFileName(const std::string& factoryNumber, const char* extension);
+
 // The print preview's "Save as PDF" button: asks for a file (suggested: the sensor's factory
 // number and today's date), asks before overwriting one, writes the report there whole and
 // says where it went or why it did not.
